@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The project file: one reader for the three forms (signed version 3 container, older hashed zip
+// container, plain JSON project) and the one writer (always a version 3 container). The reader
+// serves the open project and every linked external file, so it caches what it read by path,
+// modification time and size, and returns deep copies.
+//
+// Reading reports failure by returning nothing and recording a fixed English reason in
+// last_project_read_error(); a failed read changes neither cache. Photos packed in a container
+// are unpacked into temporary "vantrelle_assets_…" directories that live until
+// remove_project_asset_dirs() or the destruction of this object.
+namespace vantrelle {
+
+// (resolved path in its comparable form, modification time in ns, size in bytes).
+struct ProjectFileKey {
+    QString path;
+    std::int64_t mtime_ns = 0;
+    std::int64_t size = 0;
+
+    auto operator<=>(const ProjectFileKey&) const = default;
+    bool operator==(const ProjectFileKey&) const = default;
+};
+
+// The path in the form used to compare files: absolute, symbolic links resolved when the file
+// exists, and case-folded where the file system ignores case (Windows).
+QString comparable_project_path(const QString& path);
+
+// The key of the file as it is on disk now, or nothing when it cannot be examined.
+std::optional<ProjectFileKey> get_project_read_cache_key(const QString& path);
+
+// Plain JSON projects: relative photo paths are anchored at the project file's folder when the
+// file they name exists there.
+nlohmann::json resolve_legacy_project_image_paths(const nlohmann::json& state,
+                                                  const QString& project_path);
+
+class ProjectFile {
+public:
+    explicit ProjectFile(bool editor_enabled = true);
+    ~ProjectFile();
+    ProjectFile(const ProjectFile&) = delete;
+    ProjectFile& operator=(const ProjectFile&) = delete;
+
+    // Reads any of the three forms. On failure returns nothing and records the reason.
+    std::optional<nlohmann::json> read_project_state(const QString& path);
+    // The reason of the last failed read; empty after a successful one.
+    const std::string& last_project_read_error() const { return last_project_read_error_; }
+
+    // The path the writer writes to; empty when the project has never been saved.
+    void set_current_project_path(const QString& path) { current_project_path_ = path; }
+    const QString& current_project_path() const { return current_project_path_; }
+
+    // Writes state as a version 3 container to the current project path: temporary file beside
+    // it, forced to disk, then one rename. Returns false, leaving the old file as it was and no
+    // temporary file behind, in the Reader edition, without a project path, on any I/O error, or
+    // when the result would be too large to be read back.
+    bool write_state_to_current_project(const nlohmann::json& state);
+
+    // Forgets cached reads of that file.
+    void invalidate_project_read_cache(const QString& path);
+    // Forgets every cached read and every cached photo (a new project).
+    void clear_caches();
+    // Removes the temporary asset directories and their contents (ignoring failures), and the
+    // cached reads whose photo paths pointed into them.
+    void remove_project_asset_dirs();
+    const std::vector<QString>& project_asset_dirs() const { return asset_dirs_; }
+
+    std::size_t read_cache_size() const { return read_cache_.size(); }
+    std::size_t photo_cache_size() const { return photo_cache_.size(); }
+
+private:
+    nlohmann::json read_plain_project_state(const QString& path);
+    nlohmann::json read_packaged_project_state(const QString& path);
+
+    bool editor_enabled_;
+    QString current_project_path_;
+    std::string last_project_read_error_;
+    std::map<ProjectFileKey, nlohmann::json> read_cache_;
+    std::map<ProjectFileKey, std::string> photo_cache_;
+    std::vector<QString> asset_dirs_;
+};
+
+}  // namespace vantrelle
