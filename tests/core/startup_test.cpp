@@ -140,3 +140,127 @@ TEST(UnsavedElapsedText, HoursAndMinutesSinceTheFirstUnsavedChange) {
             << c.seconds_later;
     }
 }
+
+namespace {
+
+// Existing and missing command-line and last-project paths for the start-up decision.
+class StartupLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        project = tmp.filePath(QStringLiteral("plans/named.vt"));
+        last_project = tmp.filePath(QStringLiteral("plans/last.vt"));
+        workspace = tmp.filePath(QStringLiteral("teams/shared.vtw"));
+        folder = tmp.filePath(QStringLiteral("dialogs"));
+        ASSERT_TRUE(test::write_file(project, "x"));
+        ASSERT_TRUE(test::write_file(last_project, "x"));
+        ASSERT_TRUE(test::write_file(workspace, "x"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+
+    QString gone(const char* name) const { return tmp.filePath(QString::fromUtf8(name)); }
+
+    PreferencesRead loaded(const QString& last_project_path) const {
+        return {PreferencesStatus::Loaded, Preferences{last_project_path, folder, false}};
+    }
+
+    QTemporaryDir tmp;
+    QString project;
+    QString last_project;
+    QString workspace;
+    QString folder;
+};
+
+}  // namespace
+
+TEST_F(StartupLoadTest, WithoutPreferencesOnlyAnExistingNamedProjectOpens) {
+    const PreferencesRead none;
+    using A = StartupLoadAction;
+    EXPECT_EQ(plan_startup_load(none, QString(), QString()), StartupLoadPlan{});
+    EXPECT_EQ(plan_startup_load(none, project, QString()),
+              (StartupLoadPlan{A::OpenNamedProject, project, {}, {}, true}));
+    EXPECT_EQ(plan_startup_load(none, gone("missing.vt"), QString()), StartupLoadPlan{});
+    EXPECT_EQ(plan_startup_load(none, QString(), workspace), StartupLoadPlan{});
+}
+
+TEST_F(StartupLoadTest, DamagedPreferencesOpenNothing) {
+    const PreferencesRead damaged{PreferencesStatus::Invalid, {}};
+    EXPECT_EQ(plan_startup_load(damaged, project, QString()), StartupLoadPlan{});
+    EXPECT_EQ(plan_startup_load(damaged, gone("missing.vt"), QString()), StartupLoadPlan{});
+}
+
+TEST_F(StartupLoadTest, CommandLineBeforeTheLastProject) {
+    using A = StartupLoadAction;
+    struct Case {
+        const char* name;
+        QString last;
+        QString named_project;
+        QString named_workspace;
+        StartupLoadPlan expected;
+    };
+    const QString teams = tmp.filePath(QStringLiteral("teams"));
+    const Case cases[] = {
+        {"last project restored",
+         last_project,
+         {},
+         {},
+         {A::RestoreLastProject, last_project, {}, folder, false}},
+        {"no last project", {}, {}, {}, {A::None, {}, {}, folder, false}},
+        {"last project deleted",
+         gone("old.vt"),
+         {},
+         {},
+         {A::None, {}, gone("old.vt"), folder, false}},
+        {"named project wins",
+         last_project,
+         project,
+         {},
+         {A::OpenNamedProject, project, {}, folder, false}},
+        {"named project missing",
+         last_project,
+         gone("named2.vt"),
+         {},
+         {A::None, {}, gone("named2.vt"), folder, false}},
+        {"workspace moves the dialog folder",
+         last_project,
+         {},
+         workspace,
+         {A::None, {}, {}, teams, false}},
+        {"workspace missing",
+         last_project,
+         {},
+         gone("w.vtw"),
+         {A::None, {}, gone("w.vtw"), folder, false}},
+    };
+    for (const auto& c : cases) {
+        const StartupLoadPlan plan =
+            plan_startup_load(loaded(c.last), c.named_project, c.named_workspace);
+        EXPECT_EQ(plan.action, c.expected.action) << c.name;
+        EXPECT_EQ(plan.project_path, c.expected.project_path) << c.name;
+        EXPECT_EQ(plan.missing_project_path, c.expected.missing_project_path) << c.name;
+        EXPECT_EQ(plan.last_dialog_folder, c.expected.last_dialog_folder) << c.name;
+        EXPECT_EQ(plan.auto_save_enabled, c.expected.auto_save_enabled) << c.name;
+    }
+}
+
+TEST(ChooseStartupPopup, FirstThatAppliesWins) {
+    using P = StartupPopup;
+    struct Case {
+        bool editor, workspace, missing, auto_sync, removals;
+        StartupPopupChoice expected;
+    };
+    const Case cases[] = {
+        {true, false, false, false, false, {P::None, 0}},
+        {true, true, true, true, true, {P::WorkspacePrompt, 120}},
+        {false, true, true, true, true, {P::MissingProject, 100}},
+        {false, true, false, false, false, {P::None, 0}},
+        {true, false, true, true, true, {P::MissingProject, 100}},
+        {true, false, false, true, true, {P::AutoSyncChanges, 220}},
+        {false, false, false, false, true, {P::WorkspaceRemovals, 220}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(choose_startup_popup(c.editor, c.workspace, c.missing, c.auto_sync, c.removals),
+                  c.expected)
+            << c.editor << c.workspace << c.missing << c.auto_sync << c.removals;
+    }
+}
