@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <regex>
+#include <memory>
 #include <set>
 
 #include "test_support.h"
@@ -90,6 +90,23 @@ TEST_F(LocalizationFolder, ConstructorStartsInTheGivenLanguage) {
     EXPECT_EQ(LocalizationManager(path()).current_language(), "en");
     EXPECT_EQ(LocalizationManager(path(), "Français").translate("ok"), "D'accord");
     EXPECT_EQ(LocalizationManager(path(), "Deutsch").current_language(), "en");
+}
+
+TEST_F(LocalizationFolder, CopiesAndMovesOutliveTheOriginal) {
+    write("en.json", R"({"strings": {"ok": "OK"}})");
+    write("fr.json", R"({"strings": {"ok": "D'accord"}})");
+    auto original = std::make_unique<LocalizationManager>(path(), "fr");
+    LocalizationManager copy = *original;
+    LocalizationManager assigned(QString(), "en");
+    assigned = *original;
+    original.reset();
+    auto source = std::make_unique<LocalizationManager>(path(), "fr");
+    LocalizationManager moved = std::move(*source);
+    source.reset();
+    for (const LocalizationManager* tr : {&copy, &assigned, &moved}) {
+        EXPECT_EQ(tr->translate("ok"), "D'accord");
+        EXPECT_EQ(tr->current_language(), "fr");
+    }
 }
 
 TEST_F(LocalizationFolder, LooksUpTheCurrentLanguageThenEnglishThenTheKey) {
@@ -500,17 +517,22 @@ const std::map<std::string, std::set<std::string>>& expected_english_keys() {
     return keys;
 }
 
-// The placeholder names of a text; doubled braces are literal braces, not placeholders.
-std::set<std::string> placeholders_of(std::string text) {
-    for (const char* doubled : {"{{", "}}"}) {
-        for (auto at = text.find(doubled); at != std::string::npos; at = text.find(doubled, at)) {
-            text.replace(at, 2, " ");
-        }
-    }
+// The placeholder names of a text: what stands between single braces; doubled braces are
+// literal braces, not placeholders.
+std::set<std::string> placeholders_of(const std::string& text) {
     std::set<std::string> names;
-    static const std::regex field(R"(\{([^{}]*)\})");
-    for (std::sregex_iterator it(text.begin(), text.end(), field), end; it != end; ++it) {
-        names.insert((*it)[1].str());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "{{") == 0 || text.compare(at, 2, "}}") == 0) {
+            ++at;
+        } else if (text[at] == '{') {
+            const std::size_t close = text.find('}', at);
+            if (close == std::string::npos) {
+                names.insert(text.substr(at));  // an unclosed brace shows up as a bad name
+                break;
+            }
+            names.insert(text.substr(at + 1, close - at - 1));
+            at = close;
+        }
     }
     return names;
 }
