@@ -166,6 +166,44 @@ LocalizationManager::LocalizationManager(QString locales_dir, std::string_view l
     set_language(language);
 }
 
+LocalizationManager::LocalizationManager(const LocalizationManager& other)
+    : locales_dir_(other.locales_dir_),
+      catalogs_(other.catalogs_),
+      load_errors_(other.load_errors_),
+      current_language_(other.current_language_) {
+    refresh_catalog_pointers();
+}
+
+LocalizationManager::LocalizationManager(LocalizationManager&& other) noexcept
+    : locales_dir_(std::move(other.locales_dir_)),
+      catalogs_(std::move(other.catalogs_)),
+      load_errors_(std::move(other.load_errors_)),
+      current_language_(std::move(other.current_language_)) {
+    refresh_catalog_pointers();
+    other.catalogs_.clear();
+    other.refresh_catalog_pointers();
+}
+
+LocalizationManager& LocalizationManager::operator=(const LocalizationManager& other) {
+    if (this != &other) {
+        *this = LocalizationManager(other);
+    }
+    return *this;
+}
+
+LocalizationManager& LocalizationManager::operator=(LocalizationManager&& other) noexcept {
+    if (this != &other) {
+        locales_dir_ = std::move(other.locales_dir_);
+        catalogs_ = std::move(other.catalogs_);
+        load_errors_ = std::move(other.load_errors_);
+        current_language_ = std::move(other.current_language_);
+        refresh_catalog_pointers();
+        other.catalogs_.clear();
+        other.refresh_catalog_pointers();
+    }
+    return *this;
+}
+
 void LocalizationManager::reload() {
     catalogs_.clear();
     load_errors_.clear();

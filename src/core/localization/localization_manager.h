@@ -119,6 +119,13 @@ public:
     // Loads every catalog of the folder, then switches to the given language.
     explicit LocalizationManager(QString locales_dir, std::string_view language = DEFAULT_LANGUAGE);
 
+    // Copies and moves re-resolve the cached catalog pointers, which point into the owner's maps.
+    LocalizationManager(const LocalizationManager& other);
+    LocalizationManager(LocalizationManager&& other) noexcept;
+    LocalizationManager& operator=(const LocalizationManager& other);
+    LocalizationManager& operator=(LocalizationManager&& other) noexcept;
+    ~LocalizationManager() = default;
+
     // Reads the catalogs again. The language in use is kept; should its catalog be gone, lookups
     // use English.
     void reload();
