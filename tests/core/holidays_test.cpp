@@ -15,7 +15,9 @@ using namespace vantrelle;
 
 namespace {
 
-QDate d(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDate d(const char* iso) {
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
 
 std::vector<std::string> iso_list(const HolidaySet& set) {
     std::vector<std::string> out;
@@ -189,7 +191,8 @@ TEST(PublicHolidays, AliasesAndUnknownLanguages) {
         EXPECT_EQ(normalize_holiday_language(alias), language) << alias;
     }
     EXPECT_EQ(compute_public_holidays("USA", 2026), compute_public_holidays("United States", 2026));
-    EXPECT_EQ(compute_public_holidays("FranÃ§ais", 2026), compute_public_holidays("Français", 2026));
+    EXPECT_EQ(compute_public_holidays("FranÃ§ais", 2026),
+              compute_public_holidays("Français", 2026));
     // Anything else falls back to the United Kingdom.
     for (const char* unknown : {"Klingon", "", "usa", "english"}) {
         EXPECT_FALSE(has_holiday_table(unknown)) << unknown;
@@ -218,6 +221,10 @@ TEST(PublicHolidayCache, OneSetPerNormalisedLanguageAndYear) {
     EXPECT_FALSE(cache.is_public_holiday("UK", d("2027-12-28")));
     EXPECT_FALSE(cache.is_public_holiday("English", QDate()));
     EXPECT_EQ(cache.cached_set_count(), 2u);
+    // Switching languages within one year asks the other table.
+    EXPECT_TRUE(cache.is_public_holiday("German", d("2026-10-03")));
+    EXPECT_FALSE(cache.is_public_holiday("English", d("2026-10-03")));
+    EXPECT_TRUE(cache.is_public_holiday("German", d("2026-10-03")));
     // The first reference survives later insertions.
     EXPECT_TRUE(first.contains(d("2026-11-26")));
 }

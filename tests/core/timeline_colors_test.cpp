@@ -11,7 +11,9 @@ using namespace vantrelle;
 
 namespace {
 
-QDate d(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDate d(const char* iso) {
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
 
 }  // namespace
 
@@ -80,8 +82,9 @@ TEST(ColorBlending, TodayPulseAndBoundedCache) {
 // Fill and grid line of a column, with today on Wednesday 11 March 2026 and English holidays.
 TEST(UnitColors, FillAndGridLineByPrecedence) {
     PublicHolidayCache holidays;
-    UnitColorRules days{d("2026-03-11"), DisplayMode::Days,
-                        [&](const QDate& date) { return holidays.is_public_holiday("English", date); }};
+    UnitColorRules days{d("2026-03-11"), DisplayMode::Days, [&](const QDate& date) {
+                            return holidays.is_public_holiday("English", date);
+                        }};
     UnitColorRules weeks = days;
     weeks.mode = DisplayMode::Weeks;
     const std::string today = "#e49a4e";

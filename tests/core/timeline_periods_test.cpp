@@ -6,7 +6,9 @@ using namespace vantrelle;
 
 namespace {
 
-QDate d(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDate d(const char* iso) {
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
 
 PeriodSettings settings(int weeks, bool restart, int first = 1, std::string mode = "first_monday",
                         int month = 1, int day = 1) {
@@ -29,7 +31,7 @@ TEST(PeriodStart, FirstMondayOrDateLoweredIntoTheMonth) {
     EXPECT_EQ(get_first_monday_of_year(2023), d("2023-01-02"));  // 1 January is a Sunday
 
     const std::tuple<int, int, int, const char*> dates[] = {
-        {2026, 2, 31, "2026-02-28"}, {2028, 2, 31, "2028-02-29"}, {2026, 4, 31, "2026-04-30"},
+        {2026, 2, 31, "2026-02-28"},  {2028, 2, 31, "2028-02-29"}, {2026, 4, 31, "2026-04-30"},
         {2026, 12, 31, "2026-12-31"}, {2026, 3, 15, "2026-03-15"},
     };
     for (const auto& [year, month, day, expected] : dates) {
@@ -84,14 +86,14 @@ TEST(PeriodNumbers, BothStartModesWithAndWithoutYearlyRestart) {
          "2026-01-01", "2028-02-28", 14},
         {"date mode: 1 January, 31 December is a one-day period",
          settings(4, true, 1, "date", 1, 1), "2026-01-01", "2026-12-31", 14},
-        {"date mode, continuous", settings(2, false, 1, "date", 3, 15), "2026-01-01",
-         "2026-03-29", 2},
+        {"date mode, continuous", settings(2, false, 1, "date", 3, 15), "2026-01-01", "2026-03-29",
+         2},
         {"date mode, continuous, before the start", settings(2, false, 1, "date", 3, 15),
          "2026-01-01", "2026-03-14", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto period = get_configured_period_number(d(c.date), c.settings.weeks, c.settings,
-                                                         d(c.range_begin));
+        const auto period =
+            get_configured_period_number(d(c.date), c.settings.weeks, c.settings, d(c.range_begin));
         ASSERT_EQ(period.has_value(), c.number.has_value()) << c.what;
         if (period) {
             EXPECT_EQ(period->number, *c.number) << c.what;
@@ -107,8 +109,8 @@ TEST(PeriodNumbers, KeysSeparateSequencesOfEqualNumber) {
     EXPECT_EQ(last_of_2025->key, (PeriodKey{false, 2025, 12}));
     EXPECT_EQ(first_of_2026->key, (PeriodKey{false, 2026, 0}));
     EXPECT_EQ(first_of_2027->key, (PeriodKey{false, 2027, 0}));
-    const auto continuous = get_configured_period_number(d("2027-01-04"), 4, settings(4, false),
-                                                         d("2026-06-01"));
+    const auto continuous =
+        get_configured_period_number(d("2027-01-04"), 4, settings(4, false), d("2026-06-01"));
     EXPECT_EQ(continuous->key, (PeriodKey{true, 0, 13}));
     // Continuous numbering needs the range's first day.
     EXPECT_EQ(get_configured_period_number(d("2027-01-04"), 4, settings(4, false), QDate()),

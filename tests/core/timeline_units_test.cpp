@@ -9,9 +9,13 @@ using namespace vantrelle;
 
 namespace {
 
-QDate d(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDate d(const char* iso) {
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
 
-std::string iso(const QDate& date) { return date.toString(Qt::ISODate).toStdString(); }
+std::string iso(const QDate& date) {
+    return date.toString(Qt::ISODate).toStdString();
+}
 
 Timeline make_timeline(const char* begin, const char* end, DisplayMode mode) {
     return Timeline(std::make_shared<const std::vector<TimelineUnit>>(
@@ -175,8 +179,8 @@ TEST(TimelinePositions, BlockUnitSpanAndItsDates) {
     const Case cases[] = {
         {"2026-03-01", "2026-03-31", DAYS, "2026-03-10", "2026-03-12", UnitSpan{9, 11},
          "2026-03-10", "2026-03-12"},
-        {"2026-03-01", "2026-03-31", DAYS, "2026-02-20", "2026-03-02", UnitSpan{0, 1},
-         "2026-03-01", "2026-03-02"},
+        {"2026-03-01", "2026-03-31", DAYS, "2026-02-20", "2026-03-02", UnitSpan{0, 1}, "2026-03-01",
+         "2026-03-02"},
         {"2026-03-01", "2026-03-31", DAYS, "2026-03-30", "2026-04-20", UnitSpan{29, 30},
          "2026-03-30", "2026-03-31"},
         {"2026-03-01", "2026-03-31", DAYS, "2026-02-01", "2026-02-28", std::nullopt, "", ""},

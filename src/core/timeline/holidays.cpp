@@ -18,9 +18,15 @@ struct HolidayRule {
     int n = 0;        // NthWeekday
 };
 
-constexpr HolidayRule fixed(int day, int month) { return {RuleKind::Fixed, month, day}; }
-constexpr HolidayRule observed(int day, int month) { return {RuleKind::Observed, month, day}; }
-constexpr HolidayRule easter(int offset) { return {RuleKind::Easter, 0, offset}; }
+constexpr HolidayRule fixed(int day, int month) {
+    return {RuleKind::Fixed, month, day};
+}
+constexpr HolidayRule observed(int day, int month) {
+    return {RuleKind::Observed, month, day};
+}
+constexpr HolidayRule easter(int offset) {
+    return {RuleKind::Easter, 0, offset};
+}
 constexpr HolidayRule nth(int n, int weekday, int month) {
     return {RuleKind::NthWeekday, month, 0, weekday, n};
 }
@@ -32,33 +38,34 @@ constexpr HolidayRule last(int weekday, int month) {
 constexpr int JAN = 1, FEB = 2, MAR = 3, APR = 4, MAY = 5, JUN = 6;
 constexpr int JUL = 7, AUG = 8, SEP = 9, OCT = 10, NOV = 11, DEC = 12;
 
-constexpr std::array UNITED_KINGDOM = {
-    observed(1, JAN), easter(-2),        easter(1),          nth(1, MONDAY, MAY),
-    last(MONDAY, MAY), last(MONDAY, AUG), observed(25, DEC), observed(26, DEC)};
+constexpr std::array UNITED_KINGDOM = {observed(1, JAN),    easter(-2),        easter(1),
+                                       nth(1, MONDAY, MAY), last(MONDAY, MAY), last(MONDAY, AUG),
+                                       observed(25, DEC),   observed(26, DEC)};
 constexpr std::array UNITED_STATES = {
-    observed(1, JAN),      nth(3, MONDAY, JAN),    nth(3, MONDAY, FEB), last(MONDAY, MAY),
-    observed(19, JUN),     observed(4, JUL),       nth(1, MONDAY, SEP), nth(2, MONDAY, OCT),
-    observed(11, NOV),     nth(4, THURSDAY, NOV), observed(25, DEC)};
-constexpr std::array FRANCE = {fixed(1, JAN),  easter(1),      fixed(1, MAY),  fixed(8, MAY),
-                               easter(39),     easter(50),     fixed(14, JUL), fixed(15, AUG),
-                               fixed(1, NOV),  fixed(11, NOV), fixed(25, DEC)};
-constexpr std::array GERMANY = {fixed(1, JAN), easter(-2), easter(1),      fixed(1, MAY), easter(39),
-                                easter(50),    fixed(3, OCT), fixed(25, DEC), fixed(26, DEC)};
-constexpr std::array SPAIN = {fixed(1, JAN),  fixed(6, JAN), easter(-2),   fixed(1, MAY),
+    observed(1, JAN),  nth(3, MONDAY, JAN),   nth(3, MONDAY, FEB), last(MONDAY, MAY),
+    observed(19, JUN), observed(4, JUL),      nth(1, MONDAY, SEP), nth(2, MONDAY, OCT),
+    observed(11, NOV), nth(4, THURSDAY, NOV), observed(25, DEC)};
+constexpr std::array FRANCE = {fixed(1, JAN), easter(1),      fixed(1, MAY),  fixed(8, MAY),
+                               easter(39),    easter(50),     fixed(14, JUL), fixed(15, AUG),
+                               fixed(1, NOV), fixed(11, NOV), fixed(25, DEC)};
+constexpr std::array GERMANY = {fixed(1, JAN), easter(-2),     easter(1),
+                                fixed(1, MAY), easter(39),     easter(50),
+                                fixed(3, OCT), fixed(25, DEC), fixed(26, DEC)};
+constexpr std::array SPAIN = {fixed(1, JAN),  fixed(6, JAN),  easter(-2),    fixed(1, MAY),
                               fixed(15, AUG), fixed(12, OCT), fixed(1, NOV), fixed(6, DEC),
                               fixed(8, DEC),  fixed(25, DEC)};
-constexpr std::array ITALY = {fixed(1, JAN),  fixed(6, JAN), easter(1),     fixed(25, APR),
-                              fixed(1, MAY),  fixed(2, JUN), fixed(15, AUG), fixed(1, NOV),
-                              fixed(8, DEC),  fixed(25, DEC), fixed(26, DEC)};
-constexpr std::array PORTUGAL = {fixed(1, JAN),  easter(-2),     easter(0),     fixed(25, APR),
-                                 fixed(1, MAY),  fixed(10, JUN), fixed(15, AUG), fixed(5, OCT),
-                                 fixed(1, NOV),  fixed(1, DEC),  fixed(8, DEC),  fixed(25, DEC)};
-constexpr std::array NETHERLANDS = {fixed(1, JAN), easter(-2), easter(0),      easter(1),
-                                    fixed(27, APR), fixed(5, MAY), easter(39),   easter(49),
-                                    easter(50),    fixed(25, DEC), fixed(26, DEC)};
-constexpr std::array POLAND = {fixed(1, JAN),  fixed(6, JAN), easter(0),      easter(1),
-                               fixed(1, MAY),  fixed(3, MAY), easter(60),     fixed(15, AUG),
-                               fixed(1, NOV),  fixed(11, NOV), fixed(25, DEC), fixed(26, DEC)};
+constexpr std::array ITALY = {fixed(1, JAN), fixed(6, JAN),  easter(1),      fixed(25, APR),
+                              fixed(1, MAY), fixed(2, JUN),  fixed(15, AUG), fixed(1, NOV),
+                              fixed(8, DEC), fixed(25, DEC), fixed(26, DEC)};
+constexpr std::array PORTUGAL = {fixed(1, JAN), easter(-2),     easter(0),      fixed(25, APR),
+                                 fixed(1, MAY), fixed(10, JUN), fixed(15, AUG), fixed(5, OCT),
+                                 fixed(1, NOV), fixed(1, DEC),  fixed(8, DEC),  fixed(25, DEC)};
+constexpr std::array NETHERLANDS = {fixed(1, JAN),  easter(-2),     easter(0),     easter(1),
+                                    fixed(27, APR), fixed(5, MAY),  easter(39),    easter(49),
+                                    easter(50),     fixed(25, DEC), fixed(26, DEC)};
+constexpr std::array POLAND = {fixed(1, JAN), fixed(6, JAN),  easter(0),      easter(1),
+                               fixed(1, MAY), fixed(3, MAY),  easter(60),     fixed(15, AUG),
+                               fixed(1, NOV), fixed(11, NOV), fixed(25, DEC), fixed(26, DEC)};
 constexpr std::array CZECHIA = {fixed(1, JAN),  easter(-2),     easter(1),      fixed(1, MAY),
                                 fixed(8, MAY),  fixed(5, JUL),  fixed(6, JUL),  fixed(28, SEP),
                                 fixed(28, OCT), fixed(17, NOV), fixed(24, DEC), fixed(25, DEC),
@@ -70,12 +77,11 @@ constexpr std::array INDIA = {fixed(26, JAN), fixed(15, AUG), fixed(2, OCT)};
 constexpr std::array CHINA = {fixed(1, JAN), fixed(1, MAY), fixed(1, OCT), fixed(2, OCT),
                               fixed(3, OCT)};
 constexpr std::array TAIWAN = {fixed(1, JAN), fixed(28, FEB), fixed(4, APR), fixed(10, OCT)};
-constexpr std::array JAPAN = {observed(1, JAN), nth(2, MONDAY, JAN), fixed(11, FEB),
-                              fixed(23, FEB),   fixed(29, APR),      fixed(3, MAY),
-                              fixed(4, MAY),    fixed(5, MAY),       nth(3, MONDAY, JUL),
-                              fixed(11, AUG),   nth(3, MONDAY, SEP), nth(2, MONDAY, OCT),
-                              fixed(3, NOV),    fixed(23, NOV)};
-constexpr std::array SOUTH_KOREA = {fixed(1, JAN), fixed(1, MAR), fixed(5, MAY), fixed(6, JUN),
+constexpr std::array JAPAN = {
+    observed(1, JAN),    nth(2, MONDAY, JAN), fixed(11, FEB), fixed(23, FEB),      fixed(29, APR),
+    fixed(3, MAY),       fixed(4, MAY),       fixed(5, MAY),  nth(3, MONDAY, JUL), fixed(11, AUG),
+    nth(3, MONDAY, SEP), nth(2, MONDAY, OCT), fixed(3, NOV),  fixed(23, NOV)};
+constexpr std::array SOUTH_KOREA = {fixed(1, JAN),  fixed(1, MAR), fixed(5, MAY), fixed(6, JUN),
                                     fixed(15, AUG), fixed(3, OCT), fixed(9, OCT), fixed(25, DEC)};
 constexpr std::array INDONESIA = {fixed(1, JAN), easter(-2),     fixed(1, MAY),
                                   fixed(1, JUN), fixed(17, AUG), fixed(25, DEC)};
@@ -84,9 +90,9 @@ constexpr std::array THAILAND = {fixed(1, JAN),  fixed(6, APR),  fixed(13, APR),
                                  fixed(12, AUG), fixed(13, OCT), fixed(23, OCT), fixed(5, DEC),
                                  fixed(10, DEC), fixed(31, DEC)};
 constexpr std::array VIETNAM = {fixed(1, JAN), fixed(30, APR), fixed(1, MAY), fixed(2, SEP)};
-constexpr std::array UKRAINE = {fixed(1, JAN),  fixed(8, MAR),  easter(0),      fixed(1, MAY),
-                                fixed(8, MAY),  fixed(28, JUN), fixed(15, JUL), fixed(24, AUG),
-                                fixed(1, OCT),  fixed(25, DEC)};
+constexpr std::array UKRAINE = {fixed(1, JAN), fixed(8, MAR),  easter(0),      fixed(1, MAY),
+                                fixed(8, MAY), fixed(28, JUN), fixed(15, JUL), fixed(24, AUG),
+                                fixed(1, OCT), fixed(25, DEC)};
 
 struct CountryTable {
     std::string_view language;
@@ -161,7 +167,9 @@ const CountryTable* find_table(std::string_view normalized_language) {
 }
 
 // QDate counts Monday as 1 and Sunday as 7.
-int weekday_of(const QDate& date) { return date.dayOfWeek() - 1; }
+int weekday_of(const QDate& date) {
+    return date.dayOfWeek() - 1;
+}
 
 QDate evaluate(const HolidayRule& rule, int year, const QDate& easter_sunday) {
     switch (rule.kind) {
@@ -259,7 +267,10 @@ HolidaySet compute_public_holidays(std::string_view language, int year) {
 }
 
 const HolidaySet& PublicHolidayCache::get_public_holidays_for_language(std::string_view language,
-                                                                      int year) {
+                                                                       int year) {
+    if (last_set_ != nullptr && last_year_ == year && last_language_ == language) {
+        return *last_set_;
+    }
     const std::string_view key = normalized_view(language);
     auto by_language = sets_.find(key);
     if (by_language == sets_.end()) {
@@ -270,6 +281,9 @@ const HolidaySet& PublicHolidayCache::get_public_holidays_for_language(std::stri
     if (found == by_year.end()) {
         found = by_year.emplace(year, compute_public_holidays(key, year)).first;
     }
+    last_language_ = language;
+    last_year_ = year;
+    last_set_ = &found->second;
     return found->second;
 }
 

@@ -72,6 +72,10 @@ public:
 private:
     // Keyed by the normalised language.
     std::map<std::string, std::map<int, HolidaySet>, std::less<>> sets_;
+    // The last question as asked: day columns ask for one language and year in long runs.
+    std::string last_language_;
+    int last_year_ = 0;
+    const HolidaySet* last_set_ = nullptr;
 };
 
 }  // namespace vantrelle

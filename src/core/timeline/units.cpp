@@ -13,7 +13,9 @@ const std::vector<TimelineUnit>& no_units() {
 
 // Julian day of the Monday starting the date's ISO week: equal for two dates exactly when they
 // share an ISO week.
-qint64 iso_week_monday(const QDate& date) { return date.toJulianDay() - (date.dayOfWeek() - 1); }
+qint64 iso_week_monday(const QDate& date) {
+    return date.toJulianDay() - (date.dayOfWeek() - 1);
+}
 
 template <typename Entry, typename DateOf>
 std::vector<UnitGroup> group_runs(const std::vector<Entry>& entries, GroupKind kind,
@@ -130,7 +132,9 @@ std::vector<UnitGroup> group_dates(const std::vector<QDate>& dates, GroupKind ki
 Timeline::Timeline(std::shared_ptr<const std::vector<TimelineUnit>> units, DisplayMode mode)
     : units_(std::move(units)), mode_(mode) {}
 
-const std::vector<TimelineUnit>& Timeline::units() const { return units_ ? *units_ : no_units(); }
+const std::vector<TimelineUnit>& Timeline::units() const {
+    return units_ ? *units_ : no_units();
+}
 
 std::optional<int> Timeline::get_unit_index_at_x(int x) const {
     if (empty()) {
@@ -215,7 +219,8 @@ std::shared_ptr<const std::vector<QDate>> TimelineCache::get_visible_dates(const
                                                                            const QDate& end) {
     const std::pair key{begin, end};
     if (!dates_ || dates_key_ != key) {
-        dates_ = std::make_shared<const std::vector<QDate>>(vantrelle::get_visible_dates(begin, end));
+        dates_ =
+            std::make_shared<const std::vector<QDate>>(vantrelle::get_visible_dates(begin, end));
         dates_key_ = key;
     }
     return dates_;
