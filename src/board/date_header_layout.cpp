@@ -165,6 +165,8 @@ std::vector<HeaderCell> build_week_cells(const DateHeaderInput& input, int y) {
 std::vector<HeaderCell> build_period_cells(const DateHeaderInput& input, int y,
                                            std::string_view row) {
     const bool milestones = row == HEADER_ROW_MILESTONES;
+    // Cells keep a view of the row name: point it at the constant, not at the caller's text.
+    row = milestones ? HEADER_ROW_MILESTONES : HEADER_ROW_SPRINTS;
     const PeriodSettings settings =
         sanitize_period_settings(milestones ? input.milestone_settings : input.sprint_settings);
     const auto& colors = milestones ? MILESTONE_COLORS : SPRINT_COLORS;

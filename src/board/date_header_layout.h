@@ -118,7 +118,8 @@ struct DateHeaderInput {
 std::vector<HeaderCell> build_year_cells(const DateHeaderInput& input, int y);
 std::vector<HeaderCell> build_month_cells(const DateHeaderInput& input, int y);
 std::vector<HeaderCell> build_week_cells(const DateHeaderInput& input, int y);
-// Milestone or sprint cells: one per period in order of first appearance, alternating colors.
+// Milestone cells for "milestones", sprint cells for any other row name: one per period in order
+// of first appearance, alternating colors.
 std::vector<HeaderCell> build_period_cells(const DateHeaderInput& input, int y,
                                            std::string_view row);
 std::vector<HeaderCell> build_day_cells(const DateHeaderInput& input, int y);

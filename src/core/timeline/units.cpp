@@ -47,12 +47,13 @@ int get_column_width(DisplayMode mode) {
 }
 
 std::string get_display_mode_label(DisplayMode mode, const Translate& translate) {
-    return translate(display_mode_text(mode));
+    const std::string_view key = display_mode_text(mode);
+    return translate ? translate(key) : std::string(key);
 }
 
 DisplayMode get_display_mode_from_label(std::string_view label, const Translate& translate) {
     if (label == "weeks" || label == "Weeks" || label == "Semaines" ||
-        label == translate("weeks")) {
+        (translate && label == translate("weeks"))) {
         return DisplayMode::Weeks;
     }
     return DisplayMode::Days;
