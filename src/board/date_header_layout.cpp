@@ -168,7 +168,7 @@ std::vector<HeaderCell> build_period_cells(const DateHeaderInput& input, int y,
     // Cells keep a view of the row name: point it at the constant, not at the caller's text.
     row = milestones ? HEADER_ROW_MILESTONES : HEADER_ROW_SPRINTS;
     const PeriodSettings settings =
-        sanitize_period_settings(milestones ? input.milestone_settings : input.sprint_settings);
+        clamp_period_settings(milestones ? input.milestone_settings : input.sprint_settings);
     const auto& colors = milestones ? MILESTONE_COLORS : SPRINT_COLORS;
     const std::string singular =
         translated(input, milestones ? "milestone_singular" : "sprint_singular");

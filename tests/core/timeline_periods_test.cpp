@@ -119,16 +119,16 @@ TEST(PeriodNumbers, KeysSeparateSequencesOfEqualNumber) {
 
 TEST(PeriodSettingsSanitizing, RepairsUnusableValues) {
     PeriodSettings raw = settings(0, false, -3, "weekly", 13, 0);
-    const PeriodSettings clean = sanitize_period_settings(raw);
+    const PeriodSettings clean = clamp_period_settings(raw);
     EXPECT_EQ(clean.weeks, 1);
     EXPECT_EQ(clean.first_number, 1);
     EXPECT_EQ(clean.start_mode, "first_monday");
     EXPECT_EQ(clean.start_month, 12);
     EXPECT_EQ(clean.start_day, 1);
     EXPECT_FALSE(clean.restart_each_year);
-    EXPECT_EQ(sanitize_period_settings(PeriodSettings::milestone_defaults()),
+    EXPECT_EQ(clamp_period_settings(PeriodSettings::milestone_defaults()),
               PeriodSettings::milestone_defaults());
-    EXPECT_EQ(sanitize_period_settings(settings(4, true, 1, "date", 2, 31)).start_day, 31);
+    EXPECT_EQ(clamp_period_settings(settings(4, true, 1, "date", 2, 31)).start_day, 31);
 }
 
 TEST(PeriodNumbers, LabelsHaveAtLeastTwoDigits) {

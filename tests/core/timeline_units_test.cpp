@@ -262,20 +262,6 @@ TEST(TimelineCache, ReusesListsPerRangeAndModeAndBoundsItsSize) {
     EXPECT_NE(cache.get_visible_units(*first_dates, DAYS), days);
 }
 
-TEST(DefaultProjectRange, AWeekBeforeToTheSameDayNextYear) {
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"2026-01-15", "2026-01-08", "2027-01-15"},
-        {"2028-02-29", "2028-02-22", "2029-02-28"},
-        {"2026-01-03", "2025-12-27", "2027-01-03"},
-        {"2027-02-28", "2027-02-21", "2028-02-28"},
-    };
-    for (const auto& [reference, begin, end] : cases) {
-        const auto [b, e] = get_default_project_date_range(d(reference));
-        EXPECT_EQ(iso(b), begin) << reference;
-        EXPECT_EQ(iso(e), end) << reference;
-    }
-}
-
 TEST(DisplayMode, TextAndLabels) {
     EXPECT_EQ(display_mode_from_text("weeks"), WEEKS);
     EXPECT_EQ(display_mode_from_text("Weeks"), DAYS);

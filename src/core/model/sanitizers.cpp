@@ -2,6 +2,7 @@
 
 #include "core/model/constants.h"
 #include "core/model/json_read.h"
+#include "core/timeline/periods.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -268,16 +269,15 @@ PeriodSettings sanitize_period_settings(const Json& value, const PeriodSettings&
         const auto found = value.find(key);
         return found == value.end() ? fallback : read_int32(*found).value_or(fallback);
     };
-    settings.weeks = std::max(1, number("weeks", defaults.weeks));
-    const Json mode = value.value("start_mode", Json(defaults.start_mode));
-    settings.start_mode = mode == "date" ? "date" : "first_monday";
-    settings.start_month = std::clamp(number("start_month", defaults.start_month), 1, 12);
-    settings.start_day = std::clamp(number("start_day", defaults.start_day), 1, 31);
+    settings.weeks = number("weeks", defaults.weeks);
+    settings.start_mode = read_text(value.value("start_mode", Json(defaults.start_mode)));
+    settings.start_month = number("start_month", defaults.start_month);
+    settings.start_day = number("start_day", defaults.start_day);
     const auto restart = value.find("restart_each_year");
     settings.restart_each_year =
         restart == value.end() ? defaults.restart_each_year : read_truthy(*restart);
-    settings.first_number = std::max(1, number("first_number", defaults.first_number));
-    return settings;
+    settings.first_number = number("first_number", defaults.first_number);
+    return clamp_period_settings(settings);
 }
 
 int sanitize_line_height(const Json& value, int fallback) {

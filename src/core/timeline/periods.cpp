@@ -4,7 +4,7 @@
 
 namespace vantrelle {
 
-PeriodSettings sanitize_period_settings(PeriodSettings settings) {
+PeriodSettings clamp_period_settings(PeriodSettings settings) {
     settings.weeks = std::max(1, settings.weeks);
     if (settings.start_mode != PERIOD_START_DATE) {
         settings.start_mode = std::string(PERIOD_START_FIRST_MONDAY);

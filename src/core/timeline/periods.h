@@ -21,7 +21,7 @@ inline constexpr std::string_view PERIOD_START_DATE = "date";
 
 // Repairs values that cannot be used: weeks and first number at least 1, month 1 … 12, day
 // 1 … 31, an unknown start mode becomes "first_monday".
-PeriodSettings sanitize_period_settings(PeriodSettings settings);
+PeriodSettings clamp_period_settings(PeriodSettings settings);
 
 // 1 January when it is a Monday, otherwise the Monday after it.
 QDate get_first_monday_of_year(int year);

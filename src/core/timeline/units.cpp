@@ -252,12 +252,4 @@ Timeline TimelineCache::get_timeline(const QDate& begin, const QDate& end, Displ
     return Timeline(get_visible_units(*dates, mode), mode);
 }
 
-std::pair<QDate, QDate> get_default_project_date_range(const QDate& reference) {
-    const QDate begin = reference.addDays(-7);
-    const int year = reference.year() + 1;
-    const int month = reference.month();
-    const int last_day = QDate(year, month, 1).daysInMonth();
-    return {begin, QDate(year, month, std::min(reference.day(), last_day))};
-}
-
 }  // namespace vantrelle

@@ -148,8 +148,4 @@ private:
     std::map<UnitsKey, std::shared_ptr<const std::vector<TimelineUnit>>> units_;
 };
 
-// Range of a new project: a week before the reference date to the same day a year later (the
-// last day of February when the reference is 29 February).
-std::pair<QDate, QDate> get_default_project_date_range(const QDate& reference);
-
 }  // namespace vantrelle
