@@ -44,7 +44,8 @@ fuzz: deps
 		-DVANTRELLE_BUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@for f in $(FUZZ_DIR)/bin/fuzz_*; do name=$$(basename $$f); mkdir -p fuzz/corpus-$$name; \
-		echo "== $$name"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 fuzz/corpus-$$name fuzz/seeds || exit 1; done
+		echo "== $$name"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+		fuzz/corpus-$$name $$(test -d fuzz/seeds/$$name && echo fuzz/seeds/$$name) || exit 1; done
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

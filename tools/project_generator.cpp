@@ -1,7 +1,141 @@
 #include "project_generator.h"
 
+#include <QDate>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace vantrelle::tools {
 
-nlohmann::json generate_project_state(const GeneratorOptions&) { return nlohmann::json::object(); }
+namespace {
+
+// splitmix64: tiny, fast and identical on every platform, unlike the standard distributions.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int below(int bound) { return bound <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
+    bool chance(double share) { return static_cast<double>(next() % 1000000) < share * 1000000.0; }
+
+private:
+    std::uint64_t state_;
+};
+
+const char* const WORDS[] = {"Boss", "Harbor", "Tutorial", "Forest", "Menu", "Ship", "Castle",
+                             "Dialogue", "Combat", "Crafting", "Weather", "Market", "Lighting",
+                             "Cinematic", "Audio", "Save", "Network", "Quest", "Inventory", "Map"};
+const char* const LAST_NAMES[] = {"Martin", "Bernard", "Dubois", "Moreau", "Laurent", "Simon",
+                                  "Michel", "Lefebvre", "Garcia", "Roux", "Fournier", "Girard"};
+const char* const FIRST_NAMES[] = {"Alice", "Bruno", "Chloé", "David", "Emma", "Félix",
+                                   "Gaëlle", "Hugo", "Inès", "Jules", "Léa", "Marc"};
+const char* const TYPES[] = {"Free", "Strict", "From Begin", "From End", "Push Back"};
+
+std::string iso(const QDate& date) { return date.toString(Qt::ISODate).toStdString(); }
+
+}  // namespace
+
+nlohmann::json generate_project_state(const GeneratorOptions& options) {
+    Random random(options.seed);
+    const QDate begin(2026, 1, 5);
+    const QDate end = begin.addYears(3).addDays(-1);
+    const int span_days = static_cast<int>(begin.daysTo(end));
+
+    nlohmann::json teams = nlohmann::json::array();
+    nlohmann::json colors = nlohmann::json::object();
+    nlohmann::json devs = nlohmann::json::object();
+    for (int t = 0; t < options.teams; ++t) {
+        const std::string team = "Team " + std::to_string(t + 1);
+        teams.push_back(team);
+        char color[8];
+        std::snprintf(color, sizeof color, "#%02x%02x%02x", 60 + random.below(160),
+                      60 + random.below(160), 60 + random.below(160));
+        colors[team] = color;
+        nlohmann::json list = nlohmann::json::array();
+        for (int d = 0; d < options.devs_per_team; ++d) {
+            list.push_back({{"last_name", LAST_NAMES[random.below(12)]},
+                            {"first_name", FIRST_NAMES[random.below(12)]},
+                            {"image_path", ""}});
+        }
+        devs[team] = std::move(list);
+    }
+
+    nlohmann::json rows = nlohmann::json::array();
+    int group_id = 0;
+    for (int r = 0; r < options.rows; ++r) {
+        const bool group_head = options.group_every > 0 && r % options.group_every == 0;
+        if (group_head) {
+            ++group_id;
+        }
+        rows.push_back({{"topic", std::string(WORDS[random.below(20)]) + " " + std::to_string(r + 1)},
+                        {"type", group_head ? "group" : "normal"},
+                        {"group_id", group_id > 0 ? nlohmann::json(group_id) : nlohmann::json()},
+                        {"folded", false}});
+    }
+
+    nlohmann::json blocks = nlohmann::json::array();
+    for (int b = 0; b < options.blocks; ++b) {
+        const QDate start = begin.addDays(random.below(span_days - 40));
+        const QDate finish = start.addDays(1 + random.below(30));
+        const std::string team = "Team " + std::to_string(1 + random.below(options.teams));
+        nlohmann::json depends = nlohmann::json::array();
+        if (b > 0 && random.chance(options.dependency_share)) {
+            depends.push_back({{"parent_id", 1 + random.below(b)}, {"type", TYPES[random.below(5)]}});
+        }
+        nlohmann::json assignments = nlohmann::json::object();
+        if (random.chance(0.6)) {
+            assignments[team] = {{"team_tag", team},
+                                 {"dev_index", random.below(options.devs_per_team)},
+                                 {"line_index", random.below(2)}};
+        }
+        int row = random.below(options.rows);
+        if (options.group_every > 0 && row % options.group_every == 0) {
+            row = std::min(options.rows - 1, row + 1);  // blocks stand on topic rows, not group heads
+        }
+        blocks.push_back({{"id", b + 1},
+                          {"row", row},
+                          {"start", iso(start)},
+                          {"end", iso(finish)},
+                          {"text", std::string(WORDS[random.below(20)]) + " task " + std::to_string(b + 1)},
+                          {"color", colors[team]},
+                          {"link", random.chance(0.1) ? "https://example.com/task/" + std::to_string(b + 1) : ""},
+                          {"not_available", random.chance(0.02)},
+                          {"team_tags", nlohmann::json::array({team})},
+                          {"clone_group_id", nullptr},
+                          {"external_update_warning", nullptr},
+                          {"people_assignments", assignments},
+                          {"people_assignment", nullptr},
+                          {"depends_on", depends}});
+    }
+
+    nlohmann::json key_dates = nlohmann::json::array();
+    for (int k = 0; k < options.key_dates; ++k) {
+        key_dates.push_back({{"text", "Milestone " + std::to_string(k + 1)},
+                             {"date", iso(begin.addDays(k * (span_days / std::max(1, options.key_dates))))},
+                             {"color", "#d8bf5a"}});
+    }
+
+    return {{"begin_date", iso(begin)},
+            {"end_date", iso(end)},
+            {"display_mode", "days"},
+            {"board_mode", "Topics"},
+            {"line_height", 32},
+            {"language", "English"},
+            {"team_tags", teams},
+            {"team_colors", colors},
+            {"default_team_tags", nlohmann::json::array({teams[0]})},
+            {"devs_list", devs},
+            {"key_dates", key_dates},
+            {"row_count", options.rows},
+            {"rows", rows},
+            {"next_group_id", group_id + 1},
+            {"next_block_id", options.blocks + 1},
+            {"blocks", blocks}};
+}
 
 }  // namespace vantrelle::tools

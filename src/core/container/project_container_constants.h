@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app/file_extensions.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -7,8 +9,6 @@
 // only form written), the older zip container with per-entry hashes, and the plain JSON project.
 namespace vantrelle {
 
-inline constexpr std::string_view PROJECT_EXTENSION = ".vt";
-inline constexpr std::string_view LEGACY_PROJECT_EXTENSION = ".vantrelle.json";
 inline constexpr std::string_view PROJECT_CONTAINER_TYPE = "Vantrelle Project";
 inline constexpr int PROJECT_CONTAINER_VERSION = 3;
 inline constexpr std::string_view PROJECT_MANIFEST_ENTRY = "manifest.json";

@@ -29,9 +29,6 @@ inline constexpr std::array<std::string_view, 5> DEPENDENCE_TYPES = {
     "Free", "Strict", "From Begin", "From End", "Push Back"};
 inline constexpr std::string_view DEFAULT_DEPENDENCE_TYPE = "Free";
 
-// Default range of a state that names none (an empty or damaged file).
-inline constexpr std::string_view FALLBACK_BEGIN_DATE = "2026-01-01";
-inline constexpr std::string_view FALLBACK_END_DATE = "2026-12-31";
 
 // A hostile file can claim any row count; rows are materialised, so the count is capped. Real
 // roadmaps stay far below this; rows listed explicitly in the file are always kept.

@@ -41,8 +41,9 @@ struct RestoreReport {
     bool external_dependency_sync_changed = false;
 };
 
-// The state of a window that has no project yet (and the base of a new project).
-ProjectState make_initial_state(const QDate& today);
+// The state of a window that has no project yet: one date range, the single new-project team,
+// no rows and no blocks.
+ProjectState make_initial_state(const QDate& begin_date, const QDate& end_date);
 
 // The whole state as one JSON object. The result shares nothing with the state.
 Json serialize_state(const ProjectState& state);

@@ -1,0 +1,507 @@
+#include "core/model/state_json.h"
+
+#include "core/dependencies/dependency_list.h"
+#include "core/external/external_paths.h"
+#include "core/model/constants.h"
+#include "core/model/json_read.h"
+#include "core/model/rows.h"
+#include "core/model/sanitizers.h"
+#include "core/people/people_assignment.h"
+#include "core/workspace/owned_workspace.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vantrelle {
+
+namespace {
+
+std::int64_t plus_one(std::int64_t value) {
+    return value == std::numeric_limits<std::int64_t>::max() ? value : value + 1;
+}
+
+const Json& member(const Json& object, const char* key) {
+    static const Json null_value;
+    const auto found = object.find(key);
+    return found == object.end() ? null_value : *found;
+}
+
+bool has(const Json& object, const char* key) { return object.find(key) != object.end(); }
+
+Json row_set_json(const std::set<int>& rows) { return Json(std::vector<int>(rows.begin(), rows.end())); }
+
+Json optional_row_set_json(const std::optional<std::set<int>>& rows) {
+    return rows ? row_set_json(*rows) : Json();
+}
+
+Json time_summary_keys_json(const std::set<TimeSummaryRowKey>& keys) {
+    Json out = Json::array();
+    for (const auto& key : keys) {
+        if (key.kind == "developer") {
+            out.push_back(Json::array({key.kind, key.team_tag, key.dev_index.value_or(0)}));
+        } else {
+            out.push_back(Json::array({key.kind, key.team_tag}));
+        }
+    }
+    return out;
+}
+
+Json period_settings_json(const PeriodSettings& settings) {
+    return {{"weeks", settings.weeks},
+            {"start_mode", settings.start_mode},
+            {"start_month", settings.start_month},
+            {"start_day", settings.start_day},
+            {"restart_each_year", settings.restart_each_year},
+            {"first_number", settings.first_number}};
+}
+
+Json block_json(const Block& block) {
+    // Built member by member: nlohmann's initializer lists copy every value, and this runs for
+    // every block on every save and undo snapshot.
+    Json out(Json::value_t::object);
+    auto& members = out.get_ref<Json::object_t&>();
+    Json assignments(Json::value_t::object);
+    for (const auto& [team, assignment] : block.people_assignments) {
+        assignments.get_ref<Json::object_t&>().emplace(team, people_assignment_to_json(assignment));
+    }
+    Json depends_on(Json::value_t::array);
+    if (!block.depends_on.empty()) {
+        for (const auto& entry : dedupe_dependency_entries(block.depends_on)) {
+            depends_on.get_ref<Json::array_t&>().push_back(dependency_entry_to_json(entry));
+        }
+    }
+    Json team_tags(Json::value_t::array);
+    for (const auto& team : block.team_tags) {
+        team_tags.get_ref<Json::array_t&>().emplace_back(team);
+    }
+    members.emplace("id", block.id);
+    members.emplace("row", block.row);
+    members.emplace("start", iso_date(block.start));
+    members.emplace("end", iso_date(block.end));
+    members.emplace("text", block.text);
+    members.emplace("color", block.color);
+    members.emplace("link", block.link);
+    members.emplace("not_available", block.not_available);
+    members.emplace("team_tags", std::move(team_tags));
+    members.emplace("clone_group_id", block.clone_group_id);
+    members.emplace("external_update_warning", block.external_update_warning);
+    members.emplace("people_assignments", std::move(assignments));
+    members.emplace("people_assignment", block.people_assignment
+                                             ? people_assignment_to_json(*block.people_assignment)
+                                             : Json());
+    members.emplace("depends_on", std::move(depends_on));
+    return out;
+}
+
+// Hidden or isolated rows of a family: the family's own key when it holds a list (or null for
+// "no isolation"), else the generic value.
+std::set<int> family_hidden_rows(const Json& data, const char* key, const std::set<int>& generic,
+                                 int row_count) {
+    const Json& value = member(data, key);
+    return value.is_array() ? sanitize_row_index_set(value, row_count) : generic;
+}
+
+std::optional<std::set<int>> isolated_rows(const Json& value, int row_count) {
+    if (value.is_array()) {
+        return sanitize_row_index_set(value, row_count);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::set<int>> family_isolated_rows(const Json& data, const char* key,
+                                                  const std::optional<std::set<int>>& generic,
+                                                  int row_count) {
+    const auto found = data.find(key);
+    if (found == data.end() || !(found->is_array() || found->is_null())) {
+        return generic;
+    }
+    return isolated_rows(*found, row_count);
+}
+
+std::optional<Block> read_block(const Json& entry, const ProjectState& state,
+                                const QString& base_dir, std::int64_t& next_block_id) {
+    if (!entry.is_object()) {
+        return std::nullopt;
+    }
+    Block block;
+    std::optional<std::int64_t> row = 0;
+    if (has(entry, "row")) {
+        row = read_int(member(entry, "row"));
+    }
+    // A missing date reads as the first day of the fallback range; a present but unreadable one
+    // makes the block unusable.
+    const QDate fallback(2026, 1, 1);
+    const auto start = has(entry, "start") ? parse_iso_date(member(entry, "start")) : fallback;
+    const auto end = has(entry, "end") ? parse_iso_date(member(entry, "end")) : fallback;
+    if (!row || !start || !end) {
+        return std::nullopt;
+    }
+    if (*row < 0 || *row >= static_cast<std::int64_t>(state.rows.size())) {
+        return std::nullopt;
+    }
+    block.row = static_cast<int>(*row);
+    block.start = std::min(*start, *end);
+    block.end = std::max(*start, *end);
+
+    const auto id = read_int(member(entry, "id"));
+    block.id = id ? *id : next_block_id;
+    next_block_id = std::max(next_block_id, plus_one(block.id));
+
+    block.text = read_text(member(entry, "text"));
+    const Json& color = member(entry, "color");
+    block.color = color.is_null() ? std::string(BLOCK_COLOR) : read_text(color);
+    block.link = trimmed(read_text(member(entry, "link")));
+    block.not_available = read_truthy(member(entry, "not_available"));
+    block.team_tags = has(entry, "team_tags")
+                          ? sanitize_team_tags(member(entry, "team_tags"), state.team_tags)
+                          : sanitize_team_tags(Json(), state.team_tags);
+    const Json& clone = member(entry, "clone_group_id");
+    if (json_depth_within(clone, MAX_OPAQUE_JSON_DEPTH)) {
+        block.clone_group_id = clone;
+    }
+    const Json& warning = member(entry, "external_update_warning");
+    if (warning.is_object() && json_depth_within(warning, MAX_OPAQUE_JSON_DEPTH)) {
+        block.external_update_warning = warning;
+    }
+    const Json& legacy = member(entry, "people_assignment");
+    block.people_assignments =
+        sanitize_people_assignments(member(entry, "people_assignments"), legacy, state.team_tags);
+    block.people_assignment = sanitize_legacy_people_assignment(legacy, state.team_tags);
+    block.depends_on = sanitize_dependency_list(member(entry, "depends_on"), base_dir);
+    return block;
+}
+
+}  // namespace
+
+std::int64_t ProjectState::create_block_id() {
+    const std::int64_t id = next_block_id;
+    next_block_id = plus_one(next_block_id);
+    return id;
+}
+
+ProjectState make_initial_state(const QDate& begin_date, const QDate& end_date) {
+    ProjectState state;
+    state.begin_date = begin_date;
+    state.end_date = end_date;
+    state.team_tags = {std::string(NEW_PROJECT_TEAM_TAG)};
+    state.team_colors = {{std::string(NEW_PROJECT_TEAM_TAG), std::string(NEW_PROJECT_TEAM_COLOR)}};
+    state.default_team_tags = state.team_tags;
+    state.active.visible_team_tags = state.team_tags;
+    state.topic_view.visible_team_tags = state.team_tags;
+    state.people_view.visible_team_tags = state.team_tags;
+    return state;
+}
+
+Json serialize_state(const ProjectState& state) {
+    // The active board family's working values are the current ones; its stored copy may lag.
+    const FamilyView& topic = state.is_people_family() ? state.topic_view : state.active;
+    const FamilyView& people = state.is_people_family() ? state.active : state.people_view;
+
+    Json header_rows = {{"years", state.visible_date_header_rows.years},
+                        {"months", state.visible_date_header_rows.months},
+                        {"weeks", state.visible_date_header_rows.weeks},
+                        {"milestones", state.visible_date_header_rows.milestones},
+                        {"sprints", state.visible_date_header_rows.sprints},
+                        {"days", state.visible_date_header_rows.days}};
+
+    Json team_colors = Json::object();
+    for (std::size_t i = 0; i < state.team_tags.size(); ++i) {
+        const auto& team = state.team_tags[i];
+        const auto color = state.team_colors.find(team);
+        team_colors[team] = color != state.team_colors.end()
+                                ? color->second
+                                : std::string(BLOCK_COLOR_PALETTE[i % BLOCK_COLOR_PALETTE.size()]);
+    }
+
+    Json key_dates = Json::array();
+    for (const auto& key_date : state.key_dates) {
+        key_dates.push_back(
+            {{"text", key_date.text}, {"date", iso_date(key_date.date)}, {"color", key_date.color}});
+    }
+    Json reminders = Json::object();
+    Json devs_list = Json::object();
+    for (const auto& team : state.team_tags) {
+        if (const auto found = state.team_reminders.find(team); found != state.team_reminders.end()) {
+            Json list = Json::array();
+            for (const auto& reminder : found->second) {
+                list.push_back({{"text", reminder.text}, {"stay", reminder.stay}});
+            }
+            reminders[team] = std::move(list);
+        }
+        if (const auto found = state.devs_list.find(team); found != state.devs_list.end()) {
+            Json list = Json::array();
+            for (const auto& dev : found->second) {
+                list.push_back({{"last_name", dev.last_name},
+                                {"first_name", dev.first_name},
+                                {"image_path", dev.image_path}});
+            }
+            devs_list[team] = std::move(list);
+        }
+    }
+
+    Json rows = Json::array();
+    for (const auto& row : state.rows) {
+        rows.push_back({{"topic", row.topic},
+                        {"type", row.is_group ? "group" : "normal"},
+                        {"group_id", row.group_id ? Json(*row.group_id) : Json()},
+                        {"folded", row.folded}});
+    }
+    Json blocks = Json::array();
+    for (const auto& block : state.blocks) {
+        blocks.push_back(block_json(block));
+    }
+    Json disabled_key_dates = Json::array();
+    for (const auto& date : state.time_summary_disabled_key_dates) {
+        disabled_key_dates.push_back(date);
+    }
+
+    Json out = Json::object();
+    out["begin_date"] = iso_date(state.begin_date);
+    out["end_date"] = iso_date(state.end_date);
+    out["display_mode"] = state.display_mode;
+    out["board_mode"] = state.board_mode;
+    out["line_height"] = state.line_height;
+    out["topic_line_height"] = state.topic_line_height;
+    out["people_line_height"] = state.people_line_height;
+    out["language"] = state.language;
+    out["show_all_dependences"] = state.show_all_dependences;
+    out["show_team_tag_icons"] = state.show_team_tag_icons;
+    out["show_links"] = state.show_links;
+    out["filter_text"] = state.active.filter_text;
+    out["topic_filter_text"] = topic.filter_text;
+    out["people_filter_text"] = people.filter_text;
+    out["visible_date_header_rows"] = std::move(header_rows);
+    out["sprint_settings"] = period_settings_json(state.sprint_settings);
+    out["milestone_settings"] = period_settings_json(state.milestone_settings);
+    out["default_block_color"] = state.default_block_color;
+    out["default_block_color_mode"] = state.default_block_color_mode;
+    out["team_tags"] = state.team_tags;
+    out["team_colors"] = std::move(team_colors);
+    out["default_team_tags"] = state.default_team_tags;
+    out["visible_team_tags"] = state.active.visible_team_tags;
+    out["topic_visible_team_tags"] = topic.visible_team_tags;
+    out["people_visible_team_tags"] = people.visible_team_tags;
+    out["hidden_line_rows"] = row_set_json(state.active.hidden_line_rows);
+    out["isolated_line_rows"] = optional_row_set_json(state.active.isolated_line_rows);
+    out["topic_hidden_line_rows"] = row_set_json(topic.hidden_line_rows);
+    out["topic_isolated_line_rows"] = optional_row_set_json(topic.isolated_line_rows);
+    out["people_hidden_line_rows"] = row_set_json(people.hidden_line_rows);
+    out["people_isolated_line_rows"] = optional_row_set_json(people.isolated_line_rows);
+    out["time_summary_hidden_row_keys"] = time_summary_keys_json(state.time_summary_hidden_row_keys);
+    out["time_summary_isolated_row_keys"] =
+        state.time_summary_isolated_row_keys
+            ? time_summary_keys_json(*state.time_summary_isolated_row_keys)
+            : Json();
+    out["time_summary_disabled_key_dates"] = std::move(disabled_key_dates);
+    out["key_dates"] = std::move(key_dates);
+    out["team_reminders"] = std::move(reminders);
+    out["devs_list"] = std::move(devs_list);
+    out["owned_workspace"] = serialize_owned_workspace(state);
+    out["external_workspace_snapshots"] = state.external_workspace_snapshots;
+    out["auto_sync_workspace_path"] = state.auto_sync_workspace_path;
+    out["auto_sync_workspace_mtime"] = state.auto_sync_workspace_mtime;
+    out["auto_sync_workspace_snapshot"] = state.auto_sync_workspace_snapshot;
+    out["external_files"] = state.external_files;
+    out["row_count"] = state.rows.size();
+    out["rows"] = std::move(rows);
+    out["next_group_id"] = state.next_group_id;
+    out["next_block_id"] = state.next_block_id;
+    out["blocks"] = std::move(blocks);
+    return out;
+}
+
+ProjectState restore_state(const ProjectState& current, const Json& input,
+                           const RestoreEnvironment& environment, RestoreExtensions* extensions,
+                           RestoreReport* report) {
+    static const Json empty_object = Json::object();
+    const Json& data = input.is_object() ? input : empty_object;
+    RestoreExtensions no_extensions;
+    RestoreExtensions& ext = extensions != nullptr ? *extensions : no_extensions;
+    const QString& base_dir = environment.external_base_dir;
+
+    ProjectState state;
+
+    // Dates: both from the file, or both the fallback range when either cannot be read.
+    const auto begin = parse_iso_date(member(data, "begin_date"));
+    const auto end = parse_iso_date(member(data, "end_date"));
+    if (begin && end) {
+        state.begin_date = std::min(*begin, *end);
+        state.end_date = std::max(*begin, *end);
+    } else {
+        state.begin_date = QDate(2026, 1, 1);
+        state.end_date = QDate(2026, 12, 31);
+    }
+
+    // Rows: row_count decides how many; rows listed in the file fill them in order.
+    const Json& row_entries = member(data, "rows");
+    const long long listed = row_entries.is_array() ? static_cast<long long>(row_entries.size()) : 0;
+    long long row_count = has(data, "row_count") ? read_int(member(data, "row_count")).value_or(1) : 1;
+    row_count = std::clamp<long long>(row_count, 0, std::max(MAX_ROW_COUNT, listed));
+    state.rows.resize(static_cast<std::size_t>(row_count));
+    std::int64_t largest_group_id = 0;
+    bool any_group_id = false;
+    for (long long i = 0; i < std::min(row_count, listed); ++i) {
+        const Json& entry = row_entries[static_cast<std::size_t>(i)];
+        if (!entry.is_object()) {
+            continue;
+        }
+        RoadmapRow& row = state.rows[static_cast<std::size_t>(i)];
+        row.topic = read_text(member(entry, "topic"));
+        row.is_group = member(entry, "type") == "group";
+        row.folded = read_truthy(member(entry, "folded"));
+        row.group_id = read_int(member(entry, "group_id"));
+        if (row.group_id) {
+            largest_group_id = any_group_id ? std::max(largest_group_id, *row.group_id) : *row.group_id;
+            any_group_id = true;
+        }
+    }
+    state.next_group_id = std::max<std::int64_t>(1, read_int(member(data, "next_group_id")).value_or(1));
+    if (any_group_id) {
+        state.next_group_id = std::max(state.next_group_id, plus_one(largest_group_id));
+    }
+    state.next_block_id = std::max<std::int64_t>(1, read_int(member(data, "next_block_id")).value_or(1));
+
+    // Board and display modes, line heights, language, view switches.
+    state.display_mode = member(data, "display_mode") == "weeks" ? "weeks" : "days";
+    state.board_mode = std::string(BOARD_MODE_TOPICS);
+    for (const auto mode : BOARD_MODES) {
+        if (member(data, "board_mode") == mode) {
+            state.board_mode = std::string(mode);
+        }
+    }
+    const int generic_height = sanitize_line_height(member(data, "line_height"), ROW_HEIGHT);
+    state.topic_line_height = sanitize_line_height(member(data, "topic_line_height"), generic_height);
+    state.people_line_height = sanitize_line_height(member(data, "people_line_height"), ROW_HEIGHT);
+    state.line_height = state.is_people_family() ? state.people_line_height : state.topic_line_height;
+    state.language = sanitize_project_language(member(data, "language"));
+    state.show_all_dependences = has(data, "show_all_dependences")
+                                     ? read_truthy(member(data, "show_all_dependences"))
+                                     : current.show_all_dependences;
+    state.show_team_tag_icons = read_truthy(data.value("show_team_tag_icons", Json(true)));
+    state.show_links = read_truthy(data.value("show_links", Json(true)));
+
+    // Filter texts.
+    const std::string generic_filter = read_text(member(data, "filter_text"));
+    state.topic_view.filter_text =
+        has(data, "topic_filter_text") ? read_text(member(data, "topic_filter_text")) : generic_filter;
+    state.people_view.filter_text = has(data, "people_filter_text")
+                                        ? read_text(member(data, "people_filter_text"))
+                                        : generic_filter;
+
+    // Header rows and period numbering: a missing key keeps what is shown now.
+    state.visible_date_header_rows = has(data, "visible_date_header_rows")
+                                         ? sanitize_date_header_rows(member(data, "visible_date_header_rows"))
+                                         : current.visible_date_header_rows;
+    state.sprint_settings =
+        has(data, "sprint_settings")
+            ? sanitize_period_settings(member(data, "sprint_settings"), PeriodSettings::sprint_defaults())
+            : current.sprint_settings;
+    state.milestone_settings =
+        has(data, "milestone_settings")
+            ? sanitize_period_settings(member(data, "milestone_settings"),
+                                       PeriodSettings::milestone_defaults())
+            : current.milestone_settings;
+
+    const Json& block_color = member(data, "default_block_color");
+    state.default_block_color = is_hex_color(block_color) ? block_color.get<std::string>()
+                                                          : std::string(BLOCK_COLOR);
+    state.default_block_color_mode = member(data, "default_block_color_mode") == "team" ? "team" : "fixed";
+
+    // Teams first: everything after names them.
+    Json default_tags = Json::array();
+    for (const auto team : DEFAULT_TEAM_TAGS) {
+        default_tags.push_back(team);
+    }
+    auto definitions = sanitize_team_tag_definitions(
+        has(data, "team_tags") ? member(data, "team_tags") : default_tags, member(data, "team_colors"));
+    state.team_tags = std::move(definitions.team_tags);
+    state.team_colors = std::move(definitions.team_colors);
+    state.default_team_tags = has(data, "default_team_tags")
+                                  ? sanitize_team_tags(member(data, "default_team_tags"), state.team_tags)
+                                  : sanitize_team_tags(Json(), state.team_tags);
+
+    const Json& generic_visible = member(data, "visible_team_tags");
+    auto visible = [&](const char* key) {
+        return sanitize_visible_team_tags(has(data, key) ? member(data, key) : generic_visible,
+                                          state.team_tags);
+    };
+    state.topic_view.visible_team_tags = visible("topic_visible_team_tags");
+    state.people_view.visible_team_tags = visible("people_visible_team_tags");
+
+    // Manual line visibility per family, then the active copy from the board's family.
+    const int rows_now = static_cast<int>(state.rows.size());
+    const auto generic_hidden = sanitize_row_index_set(member(data, "hidden_line_rows"), rows_now);
+    const auto generic_isolated = isolated_rows(member(data, "isolated_line_rows"), rows_now);
+    state.topic_view.hidden_line_rows =
+        family_hidden_rows(data, "topic_hidden_line_rows", generic_hidden, rows_now);
+    state.topic_view.isolated_line_rows =
+        family_isolated_rows(data, "topic_isolated_line_rows", generic_isolated, rows_now);
+    state.people_view.hidden_line_rows =
+        family_hidden_rows(data, "people_hidden_line_rows", generic_hidden, rows_now);
+    state.people_view.isolated_line_rows =
+        family_isolated_rows(data, "people_isolated_line_rows", generic_isolated, rows_now);
+    state.active = state.family_view();
+
+    // Workspace items.
+    state.key_dates = sanitize_key_dates(member(data, "key_dates"), state.begin_date);
+    const Json& disabled = member(data, "time_summary_disabled_key_dates");
+    if (disabled.is_array()) {
+        std::set<std::string> key_date_isos;
+        for (const auto& key_date : state.key_dates) {
+            key_date_isos.insert(iso_date(key_date.date));
+        }
+        for (const auto& entry : disabled) {
+            if (entry.is_string() && key_date_isos.count(entry.get<std::string>()) != 0) {
+                state.time_summary_disabled_key_dates.insert(entry.get<std::string>());
+            }
+        }
+    }
+    state.team_reminders = sanitize_team_reminders(member(data, "team_reminders"), state.team_tags);
+    state.devs_list = sanitize_devs_list(member(data, "devs_list"), state.team_tags);
+    for (auto& [team, devs] : state.devs_list) {
+        for (auto& dev : devs) {
+            dev.line_count = 1;  // lanes are not part of the file; the People board grows them
+        }
+    }
+    state.time_summary_hidden_row_keys = sanitize_time_summary_row_keys(
+        member(data, "time_summary_hidden_row_keys"), state.team_tags, state.devs_list);
+    const Json& isolated_keys = member(data, "time_summary_isolated_row_keys");
+    if (isolated_keys.is_array()) {
+        state.time_summary_isolated_row_keys =
+            sanitize_time_summary_row_keys(isolated_keys, state.team_tags, state.devs_list);
+    }
+
+    // Followed workspace and linked files.
+    state.external_workspace_snapshots = object_or_empty(member(data, "external_workspace_snapshots"));
+    const Json& sync_path = member(data, "auto_sync_workspace_path");
+    state.auto_sync_workspace_path = sync_path.is_string() ? sync_path.get<std::string>() : std::string();
+    state.auto_sync_workspace_snapshot = object_or_empty(member(data, "auto_sync_workspace_snapshot"));
+    state.auto_sync_change_pending = false;
+    const Json& mtime = member(data, "auto_sync_workspace_mtime");
+    state.auto_sync_workspace_mtime = mtime.is_number() ? mtime : Json();
+    ext.check_workspace_auto_sync(state);
+    state.external_files = sanitize_external_files(member(data, "external_files"), base_dir);
+    ext.refresh_external_workspace(state);
+
+    // Blocks, tested against the teams as they stand after the workspace steps.
+    const Json& block_entries = member(data, "blocks");
+    if (block_entries.is_array()) {
+        state.blocks.reserve(block_entries.size());
+        std::int64_t next_block_id = state.next_block_id;
+        for (const auto& entry : block_entries) {
+            if (auto block = read_block(entry, state, base_dir, next_block_id)) {
+                state.blocks.push_back(std::move(*block));
+            }
+        }
+        state.next_block_id = next_block_id;
+    }
+    sanitize_block_dependencies(state, ext.existing_external_dependency_refs(state));
+    const bool synced = ext.sync_external_dependencies(state);
+    if (report != nullptr) {
+        report->external_dependency_sync_changed = synced;
+    }
+    remove_empty_groups(state);
+    return state;
+}
+
+}  // namespace vantrelle
