@@ -12,10 +12,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -34,9 +34,9 @@ std::string zip_of(const std::vector<std::pair<std::string, std::string>>& entri
 std::string signed_container(const std::string& envelope) {
     const std::string payload = xor_project_payload(zlib_compress(envelope, 1));
     nlohmann::json manifest = {
-        {"type", "Vantrelle Project"},         {"version", 3},
-        {"payload_entry", "payload.vtbin"},    {"payload_encoding", "vantrelle-zlib-xor-v1"},
-        {"hash_algorithm", "SHA-256"},         {"payload_hash", sha256_hex(payload)},
+        {"type", "Vantrelle Project"},           {"version", 3},
+        {"payload_entry", "payload.vtbin"},      {"payload_encoding", "vantrelle-zlib-xor-v1"},
+        {"hash_algorithm", "SHA-256"},           {"payload_hash", sha256_hex(payload)},
         {"signature_algorithm", "HMAC-SHA-256"},
     };
     manifest["signature"] = sign_project_manifest(manifest);
@@ -49,9 +49,8 @@ std::string hashed_container(const std::string& data) {
         {"type", "Vantrelle Project"},
         {"version", 2},
         {"hashes", {{"project.json", sha256_hex(data)}, {"assets/a.png", sha256_hex(asset)}}}};
-    return zip_of({{"manifest.json", manifest.dump()},
-                   {"project.json", data},
-                   {"assets/a.png", asset}});
+    return zip_of(
+        {{"manifest.json", manifest.dump()}, {"project.json", data}, {"assets/a.png", asset}});
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST(ContainerCliTest, PackCheckDumpGivesBackTheState) {
     const auto before = nlohmann::json::parse(original.out);
     const auto after = nlohmann::json::parse(packed.out);
     EXPECT_EQ(without_photo_paths(after), without_photo_paths(before));
-    EXPECT_EQ(after["devs_list"]["QA"][1]["image_path"], before["devs_list"]["QA"][1]["image_path"]);
+    EXPECT_EQ(after["devs_list"]["QA"][1]["image_path"],
+              before["devs_list"]["QA"][1]["image_path"]);
     EXPECT_EQ(after["language"], "Japanese");
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <zlib.h>
+#include <nlohmann/json.hpp>
 
 // Builders of crafted project containers for the container tests. The zip writer is written out
 // by hand so that tests can make archives libzip would refuse to create: duplicate names, unsafe
@@ -36,9 +36,9 @@ inline std::string make_zip(const std::vector<ZipTestEntry>& entries) {
     std::string out;
     std::string central;
     for (const auto& entry : entries) {
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()),
-                  static_cast<uInt>(entry.data.size())));
+        const auto crc =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()),
+                                             static_cast<uInt>(entry.data.size())));
         const auto size = static_cast<std::uint32_t>(entry.data.size());
         const std::uint32_t stated = entry.stated_size.value_or(size);
         const auto offset = static_cast<std::uint32_t>(out.size());
@@ -98,8 +98,8 @@ struct V3Container {
     std::vector<ZipTestEntry> extra;
 
     std::string bytes() const {
-        std::string payload = xor_project_payload(
-            compressed ? *compressed : zlib_compress(envelope, 6));
+        std::string payload =
+            xor_project_payload(compressed ? *compressed : zlib_compress(envelope, 6));
         nlohmann::ordered_json manifest = {
             {"type", "Vantrelle Project"},
             {"version", 3},

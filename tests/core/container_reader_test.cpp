@@ -19,7 +19,9 @@ using test::HashedContainer;
 using test::V3Container;
 using test::ZipTestEntry;
 
-QByteArray bytes_of(const std::string& s) { return QByteArray::fromStdString(s); }
+QByteArray bytes_of(const std::string& s) {
+    return QByteArray::fromStdString(s);
+}
 
 class ContainerReaderTest : public ::testing::Test {
 protected:
@@ -56,7 +58,9 @@ TEST_F(ContainerReaderTest, ReadsAVersion3ContainerWithItsPhotos) {
 TEST_F(ContainerReaderTest, ReadsTheOlderHashedContainer) {
     HashedContainer container;
     container.entries = {
-        {"project.json", R"({"language":"Dutch","devs_list":{"QA":[{"image_path":"vt-asset:assets/x.jpg"}]}})", {}},
+        {"project.json",
+         R"({"language":"Dutch","devs_list":{"QA":[{"image_path":"vt-asset:assets/x.jpg"}]}})",
+         {}},
         {"assets/x.jpg", "jpeg", {}}};
     container.manifest["hashes_case"] = "upper";  // unhashed extra manifest members are fine
     const std::string bytes = container.bytes();
@@ -113,9 +117,15 @@ std::vector<FailureCase> failure_cases() {
         {"duplicate entry", v3(with_extra({{"manifest.json", "{}", {}}})),
          "Duplicate project archive entry."},
         {"total above 512 MiB",
-         v3(with_extra({{"a", "", 60 * MIB}, {"b", "", 60 * MIB}, {"c", "", 60 * MIB},
-                        {"d", "", 60 * MIB}, {"e", "", 60 * MIB}, {"f", "", 60 * MIB},
-                        {"g", "", 60 * MIB}, {"h", "", 60 * MIB}, {"i", "", 60 * MIB}})),
+         v3(with_extra({{"a", "", 60 * MIB},
+                        {"b", "", 60 * MIB},
+                        {"c", "", 60 * MIB},
+                        {"d", "", 60 * MIB},
+                        {"e", "", 60 * MIB},
+                        {"f", "", 60 * MIB},
+                        {"g", "", 60 * MIB},
+                        {"h", "", 60 * MIB},
+                        {"i", "", 60 * MIB}})),
          "Project archive is too large."},
         {"entry above 64 MiB", v3(with_extra({{"big", "", 64 * MIB + 1}})),
          "Invalid project archive entry."},
@@ -161,9 +171,8 @@ std::vector<FailureCase> failure_cases() {
          "Project signature check failed."},
         {"signature missing", v3(tampered([](auto&, auto& m) { m.erase("signature"); })),
          "Project signature check failed."},
-        {"signature of another key", v3(tampered([](auto&, auto& m) {
-             m["signature"] = hmac_sha256_hex("another key", "x");
-         })),
+        {"signature of another key",
+         v3(tampered([](auto&, auto& m) { m["signature"] = hmac_sha256_hex("another key", "x"); })),
          "Project signature check failed."},
         {"inflates past 512 MiB",
          [] {
@@ -187,8 +196,7 @@ std::vector<FailureCase> failure_cases() {
         {"asset climbing out by backslash",
          v3(with_envelope(R"({"assets":{"assets\\..\\..\\evil":"QQ=="},"project":{}})")),
          "Invalid project asset."},
-        {"asset value not text",
-         v3(with_envelope(R"({"assets":{"assets/a.png":5},"project":{}})")),
+        {"asset value not text", v3(with_envelope(R"({"assets":{"assets/a.png":5},"project":{}})")),
          "Invalid project asset data."},
         {"asset Base64 with a line break",
          v3(with_envelope(R"({"assets":{"assets/a.png":"QUJD\nREVG"},"project":{}})")),
@@ -254,8 +262,8 @@ TEST_F(ContainerReaderTest, PlatformFailuresCarryAReason) {
         {"manifest not JSON", test::make_zip({{"manifest.json", "{", {}}})},
         {"manifest not an object", test::make_zip({{"manifest.json", "[]", {}}})},
         {"manifest not UTF-8", test::make_zip({{"manifest.json", "{\"type\":\"\xff\"}", {}}})},
-        {"broken archive", std::string("garbage") + std::string("PK\x05\x06", 4) +
-                               std::string(18, '\x7f')},
+        {"broken archive",
+         std::string("garbage") + std::string("PK\x05\x06", 4) + std::string(18, '\x7f')},
         {"broken deflate data",
          [] {
              V3Container c;
@@ -312,8 +320,8 @@ TEST_F(ContainerReaderTest, AssetsStayInsideTheirFolder) {
 }
 
 TEST_F(ContainerReaderTest, CacheReturnsDeepCopiesUntilTheFileChanges) {
-    V3Container container =
-        with_envelope(R"({"assets":{"assets/p.png":"QQ=="},"project":{"devs":[{"image_path":"vt-asset:assets/p.png"}]}})");
+    V3Container container = with_envelope(
+        R"({"assets":{"assets/p.png":"QQ=="},"project":{"devs":[{"image_path":"vt-asset:assets/p.png"}]}})");
     const QString path = put("c.vt", container.bytes());
     auto first = file.read_project_state(path);
     ASSERT_TRUE(first);
@@ -385,9 +393,12 @@ TEST(ProjectPayloadTest, KeystreamBlocksAreKeyedHashesOfTheirIndex) {
 
 TEST(ProjectCodecTest, SafeEntryNames) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"payload.vtbin", true}, {"assets/dev_photos/a.png", true}, {"a..b/c", true},
-        {"", false}, {"/abs", false}, {"\\abs", false}, {"..", false}, {"a/../b", false},
-        {"a\\..\\b", false}, {"a/..", false}, {"c:x", false}, {"a/b:c", false}};
+        {"payload.vtbin", true}, {"assets/dev_photos/a.png", true},
+        {"a..b/c", true},        {"", false},
+        {"/abs", false},         {"\\abs", false},
+        {"..", false},           {"a/../b", false},
+        {"a\\..\\b", false},     {"a/..", false},
+        {"c:x", false},          {"a/b:c", false}};
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(is_safe_project_archive_entry(name), safe) << name;
     }

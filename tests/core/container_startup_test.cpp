@@ -16,7 +16,7 @@ TEST(StartupProjectLanguageTest, ReadsTheLanguageOfEachFormAndFallsBackToEnglish
     writer.set_current_project_path(dir.filePath("v3.vt"));
     ASSERT_TRUE(writer.write_state_to_current_project({{"language", "Korean"}}));
 
-    test::HashedContainer older;  // "Dutch"
+    test::HashedContainer older;    // "Dutch"
     test::V3Container unsigned_v3;  // nothing is verified on this road
     unsigned_v3.tamper = [](std::string&, nlohmann::ordered_json& m) { m.erase("signature"); };
     test::V3Container broken;

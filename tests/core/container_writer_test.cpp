@@ -42,7 +42,8 @@ protected:
 json devs_state(const std::vector<std::string>& photos) {
     json devs = json::array();
     for (std::size_t i = 0; i < photos.size(); ++i) {
-        devs.push_back({{"last_name", "Dev " + std::to_string(i)}, {"first_name", "É"},
+        devs.push_back({{"last_name", "Dev " + std::to_string(i)},
+                        {"first_name", "É"},
                         {"image_path", photos[i]}});
     }
     return {{"language", "Français"}, {"devs_list", {{"QA", devs}}}, {"row_count", 2}};
@@ -146,13 +147,17 @@ TEST_F(ContainerWriterTest, ArchiveManifestAndSignatureHaveTheirExactForm) {
         "  \"payload_entry\": \"payload.vtbin\",\n"
         "  \"payload_encoding\": \"vantrelle-zlib-xor-v1\",\n"
         "  \"hash_algorithm\": \"SHA-256\",\n"
-        "  \"payload_hash\": \"" + hash + "\",\n"
+        "  \"payload_hash\": \"" +
+        hash +
+        "\",\n"
         "  \"signature_algorithm\": \"HMAC-SHA-256\",\n"
         "  \"encryption\": {\n"
         "    \"enabled\": false,\n"
         "    \"scheme\": \"application payload obfuscation\"\n"
         "  },\n"
-        "  \"signature\": \"" + hmac_sha256_hex(project_integrity_key(), signed_text) + "\"\n"
+        "  \"signature\": \"" +
+        hmac_sha256_hex(project_integrity_key(), signed_text) +
+        "\"\n"
         "}";
     EXPECT_EQ(reader.read("manifest.json", 1 << 20), expected_manifest);
 

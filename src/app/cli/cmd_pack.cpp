@@ -16,7 +16,8 @@ namespace {
 
 int run_pack(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
     if (args.size() != 2) {
-        err << "vantrelle-cli pack: expected STATE.json and OUT.vt (see vantrelle-cli pack --help)\n";
+        err << "vantrelle-cli pack: expected STATE.json and OUT.vt (see vantrelle-cli pack "
+               "--help)\n";
         return 2;
     }
     const QString input = QString::fromStdString(args[0]);

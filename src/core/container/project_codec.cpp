@@ -99,7 +99,8 @@ std::string xor_project_payload(std::string_view data) {
     std::uint64_t index = 0;
     for (std::size_t offset = 0; offset < out.size(); offset += 32, ++index) {
         for (int k = 0; k < 8; ++k) {
-            seed[PROJECT_INTEGRITY_KEY_SIZE + k] = static_cast<unsigned char>(index >> (56 - 8 * k));
+            seed[PROJECT_INTEGRITY_KEY_SIZE + k] =
+                static_cast<unsigned char>(index >> (56 - 8 * k));
         }
         unsigned int size = 0;
         if (!ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||

@@ -2,8 +2,8 @@
 
 #include "core/container/file_io.h"
 #include "core/container/json_text.h"
-#include "core/container/project_container_constants.h"
 #include "core/container/project_codec.h"
+#include "core/container/project_container_constants.h"
 #include "core/container/project_read_error.h"
 #include "core/container/zip_archive.h"
 #include "core/model/json_read.h"
@@ -109,7 +109,9 @@ Json resolve_legacy_project_image_paths(const Json& state, const QString& projec
 
 ProjectFile::ProjectFile(bool editor_enabled) : editor_enabled_(editor_enabled) {}
 
-ProjectFile::~ProjectFile() { remove_project_asset_dirs(); }
+ProjectFile::~ProjectFile() {
+    remove_project_asset_dirs();
+}
 
 std::optional<Json> ProjectFile::read_project_state(const QString& path) {
     last_project_read_error_.clear();
@@ -121,6 +123,10 @@ std::optional<Json> ProjectFile::read_project_state(const QString& path) {
     } catch (const ProjectReadError& error) {
         last_project_read_error_ = error.what();
     } catch (const Json::exception& error) {
+        last_project_read_error_ = error.what();
+    } catch (const std::exception& error) {
+        // Anything else that went wrong with this file (memory for a huge entry, a digest that
+        // could not be computed) is a failed read too, never a crash of the window.
         last_project_read_error_ = error.what();
     }
     if (last_project_read_error_.empty()) {
@@ -207,8 +213,7 @@ std::set<std::string> entry_names(const ZipReader& zip) {
 
 // Version 3: checks, decode, envelope. Returns the packaged state and fills assets.
 Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest, AssetBytes& assets) {
-    const std::string payload_entry =
-        text_member(manifest, "payload_entry", PROJECT_PAYLOAD_ENTRY);
+    const std::string payload_entry = text_member(manifest, "payload_entry", PROJECT_PAYLOAD_ENTRY);
     if (!is_safe_project_archive_entry(payload_entry)) {
         throw ProjectReadError("Invalid project payload entry.");
     }
@@ -350,8 +355,8 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
         throw ProjectReadError("Invalid project manifest.");
     }
     const auto version_member = manifest.find("version");
-    const auto version =
-        version_member == manifest.end() ? std::optional<std::int64_t>(0) : read_int(*version_member);
+    const auto version = version_member == manifest.end() ? std::optional<std::int64_t>(0)
+                                                          : read_int(*version_member);
     if (!string_member_equals(manifest, "type", PROJECT_CONTAINER_TYPE) || !version ||
         *version > PROJECT_CONTAINER_VERSION) {
         throw ProjectReadError("Unsupported project format.");
@@ -368,8 +373,8 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
     return state;
 }
 
-Json ProjectFile::materialize_packaged_project_assets(const Json& state,
-                                                      const std::map<std::string, std::string>& assets) {
+Json ProjectFile::materialize_packaged_project_assets(
+    const Json& state, const std::map<std::string, std::string>& assets) {
     std::map<std::string, QString> unpacked;
     if (!assets.empty()) {
         QTemporaryDir temp(QDir::tempPath() + QLatin1Char('/') +
@@ -526,8 +531,8 @@ std::string project_manifest_text(const std::string& payload) {
 
 // Creates path (which must not exist), writes bytes and forces them to the disk.
 bool write_new_file_durably(const QString& path, std::string_view bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         return false;
     }
@@ -550,7 +555,8 @@ bool write_new_file_durably(const QString& path, std::string_view bytes) {
 }
 
 void sync_folder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -583,10 +589,10 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
             return false;
         }
         const std::string manifest = project_manifest_text(payload);
-        const std::string archive = build_zip_archive(
-            {{std::string(PROJECT_MANIFEST_ENTRY), manifest},
-             {std::string(PROJECT_PAYLOAD_ENTRY), payload}},
-            PROJECT_COMPRESSION_LEVEL);
+        const std::string archive =
+            build_zip_archive({{std::string(PROJECT_MANIFEST_ENTRY), manifest},
+                               {std::string(PROJECT_PAYLOAD_ENTRY), payload}},
+                              PROJECT_COMPRESSION_LEVEL);
         if (!write_new_file_durably(temp, archive) ||
             ::rename(QFile::encodeName(temp).constData(),
                      QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include <tuple>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>

@@ -41,6 +41,8 @@ constexpr auto KEY = decode_key(VANTRELLE_PROJECT_INTEGRITY_KEY_HEX);
 
 }  // namespace
 
-std::string_view project_integrity_key() { return {KEY.data(), KEY.size()}; }
+std::string_view project_integrity_key() {
+    return {KEY.data(), KEY.size()};
+}
 
 }  // namespace vantrelle

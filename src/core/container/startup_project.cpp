@@ -37,9 +37,10 @@ nlohmann::json read_startup_state(const QString& path) {
         const auto entry = manifest.find("payload_entry");
         const std::string name =
             entry == manifest.end() ? std::string(PROJECT_PAYLOAD_ENTRY) : read_text(*entry);
-        const auto envelope = parse(decode_startup_project_payload(
-            zip.read(name, PROJECT_ARCHIVE_MAX_ENTRY_SIZE)));
-        return envelope.is_object() ? envelope.value("project", nlohmann::json()) : nlohmann::json();
+        const auto envelope =
+            parse(decode_startup_project_payload(zip.read(name, PROJECT_ARCHIVE_MAX_ENTRY_SIZE)));
+        return envelope.is_object() ? envelope.value("project", nlohmann::json())
+                                    : nlohmann::json();
     }
     return parse(zip.read(PROJECT_DATA_ENTRY, PROJECT_ARCHIVE_MAX_ENTRY_SIZE));
 }

@@ -40,8 +40,8 @@ ZipReader::ZipReader(const QString& path) : archive_(std::make_unique<Archive>()
         zip_stat_init(&stat);
         if (zip_stat_index(archive_->handle, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
             (stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-            throw ProjectReadError("Broken project archive: " +
-                                   std::string(zip_strerror(archive_->handle)) + ".");
+            throw ProjectReadError(
+                "Broken project archive: " + std::string(zip_strerror(archive_->handle)) + ".");
         }
         entries_.push_back({stat.name, stat.size});
     }
