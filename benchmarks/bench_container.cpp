@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -87,6 +88,14 @@ Fixture& fixture() {
     return f;
 }
 
+// With --benchmark_repetitions, min and max are reported beside mean, median and stddev.
+void with_min_max(benchmark::internal::Benchmark* bench) {
+    bench->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    bench->ComputeStatistics(
+        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 void report_sizes(benchmark::State& bench) {
     bench.counters["envelope_MB"] = static_cast<double>(fixture().envelope.size()) / 1e6;
     bench.counters["payload_MB"] = static_cast<double>(fixture().payload.size()) / 1e6;
@@ -104,7 +113,7 @@ void BM_ContainerWrite(benchmark::State& bench) {
     }
     report_sizes(bench);
 }
-BENCHMARK(BM_ContainerWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerWrite)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_ContainerReadCold(benchmark::State& bench) {
     Fixture& f = fixture();
@@ -118,7 +127,7 @@ void BM_ContainerReadCold(benchmark::State& bench) {
     }
     report_sizes(bench);
 }
-BENCHMARK(BM_ContainerReadCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerReadCold)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_ContainerReadCached(benchmark::State& bench) {
     Fixture& f = fixture();
@@ -129,7 +138,7 @@ void BM_ContainerReadCached(benchmark::State& bench) {
         benchmark::DoNotOptimize(state);
     }
 }
-BENCHMARK(BM_ContainerReadCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerReadCached)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_RawDeepCopy(benchmark::State& bench) {
     ProjectFile reader;
@@ -139,7 +148,7 @@ void BM_RawDeepCopy(benchmark::State& bench) {
         benchmark::DoNotOptimize(copy);
     }
 }
-BENCHMARK(BM_RawDeepCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawDeepCopy)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_RawSha256Payload(benchmark::State& bench) {
     for (auto _ : bench) {
@@ -147,7 +156,7 @@ void BM_RawSha256Payload(benchmark::State& bench) {
     }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().payload.size()));
 }
-BENCHMARK(BM_RawSha256Payload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSha256Payload)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_RawInflate(benchmark::State& bench) {
     for (auto _ : bench) {
@@ -156,7 +165,7 @@ void BM_RawInflate(benchmark::State& bench) {
     }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().envelope.size()));
 }
-BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_RawDeflate(benchmark::State& bench) {
     for (auto _ : bench) {
@@ -164,7 +173,7 @@ void BM_RawDeflate(benchmark::State& bench) {
     }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().envelope.size()));
 }
-BENCHMARK(BM_RawDeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawDeflate)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_RawWriteFsync(benchmark::State& bench) {
     Fixture& f = fixture();
@@ -183,7 +192,7 @@ void BM_RawWriteFsync(benchmark::State& bench) {
     }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(f.archive.size()));
 }
-BENCHMARK(BM_RawWriteFsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteFsync)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_RawKeystream(benchmark::State& bench) {
     for (auto _ : bench) {
@@ -191,11 +200,13 @@ void BM_RawKeystream(benchmark::State& bench) {
     }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().payload.size()));
 }
-BENCHMARK(BM_RawKeystream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawKeystream)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 // Keeps each benchmark's median (or its only run) to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
