@@ -2,12 +2,26 @@
 
 #include "core/container/file_io.h"
 #include "core/container/json_text.h"
+#include "core/container/project_codec.h"
 #include "core/container/project_container_constants.h"
 #include "core/container/project_read_error.h"
+#include "core/container/zip_archive.h"
+#include "core/model/json_read.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <set>
 
 #include <chrono>
 #include <filesystem>
@@ -95,7 +109,9 @@ Json resolve_legacy_project_image_paths(const Json& state, const QString& projec
 
 ProjectFile::ProjectFile(bool editor_enabled) : editor_enabled_(editor_enabled) {}
 
-ProjectFile::~ProjectFile() { remove_project_asset_dirs(); }
+ProjectFile::~ProjectFile() {
+    remove_project_asset_dirs();
+}
 
 std::optional<Json> ProjectFile::read_project_state(const QString& path) {
     last_project_read_error_.clear();
@@ -107,6 +123,10 @@ std::optional<Json> ProjectFile::read_project_state(const QString& path) {
     } catch (const ProjectReadError& error) {
         last_project_read_error_ = error.what();
     } catch (const Json::exception& error) {
+        last_project_read_error_ = error.what();
+    } catch (const std::exception& error) {
+        // Anything else that went wrong with this file (memory for a huge entry, a digest that
+        // could not be computed) is a failed read too, never a crash of the window.
         last_project_read_error_ = error.what();
     }
     if (last_project_read_error_.empty()) {
@@ -129,11 +149,464 @@ Json ProjectFile::read_plain_project_state(const QString& path) {
     return resolve_legacy_project_image_paths(*parsed.value, path);
 }
 
-Json ProjectFile::read_packaged_project_state(const QString& /*path*/) {
-    throw ProjectReadError("Unsupported project format.");
+namespace {
+
+using AssetBytes = std::map<std::string, std::string>;
+
+std::string text_member(const Json& object, const char* name, std::string_view fallback) {
+    const auto found = object.find(name);
+    return found == object.end() ? std::string(fallback) : read_text(*found);
 }
 
-bool ProjectFile::write_state_to_current_project(const Json& /*state*/) { return false; }
+bool string_member_equals(const Json& object, const char* name, std::string_view expected) {
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() &&
+           found->get_ref<const std::string&>() == expected;
+}
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+Json parse_or_throw(std::string_view text) {
+    auto parsed = parse_json_text(text);
+    if (!parsed.value) {
+        throw ProjectReadError(parsed.error);
+    }
+    return std::move(*parsed.value);
+}
+
+void check_archive_entries(const ZipReader& zip) {
+    std::set<std::string_view> names;
+    std::uint64_t total = 0;
+    for (const auto& entry : zip.entries()) {
+        if (!names.insert(entry.name).second) {
+            throw ProjectReadError("Duplicate project archive entry.");
+        }
+    }
+    for (const auto& entry : zip.entries()) {
+        total += std::min<std::uint64_t>(entry.size, UINT64_MAX - total);
+    }
+    if (total > static_cast<std::uint64_t>(PROJECT_ARCHIVE_MAX_TOTAL_SIZE)) {
+        throw ProjectReadError("Project archive is too large.");
+    }
+    for (const auto& entry : zip.entries()) {
+        if (entry.size > static_cast<std::uint64_t>(PROJECT_ARCHIVE_MAX_ENTRY_SIZE) ||
+            !is_safe_project_archive_entry(entry.name)) {
+            throw ProjectReadError("Invalid project archive entry.");
+        }
+    }
+}
+
+std::set<std::string> entry_names(const ZipReader& zip) {
+    std::set<std::string> names;
+    for (const auto& entry : zip.entries()) {
+        names.insert(entry.name);
+    }
+    return names;
+}
+
+// Version 3: checks, decode, envelope. Returns the packaged state and fills assets.
+Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest, AssetBytes& assets) {
+    const std::string payload_entry = text_member(manifest, "payload_entry", PROJECT_PAYLOAD_ENTRY);
+    if (!is_safe_project_archive_entry(payload_entry)) {
+        throw ProjectReadError("Invalid project payload entry.");
+    }
+    if (entry_names(zip) !=
+        std::set<std::string>{std::string(PROJECT_MANIFEST_ENTRY), payload_entry}) {
+        throw ProjectReadError("Unexpected project archive content.");
+    }
+    if (!string_member_equals(manifest, "payload_encoding", PROJECT_PAYLOAD_ENCODING)) {
+        throw ProjectReadError("Unsupported project payload encoding.");
+    }
+    if (!string_member_equals(manifest, "signature_algorithm", PROJECT_SIGNATURE_ALGORITHM)) {
+        throw ProjectReadError("Unsupported project signature.");
+    }
+    const std::string payload = zip.read(payload_entry, PROJECT_ARCHIVE_MAX_ENTRY_SIZE);
+    const std::string stated_hash = lower_ascii(text_member(manifest, "payload_hash", ""));
+    if (stated_hash.empty() || !constant_time_equal(stated_hash, sha256_hex(payload))) {
+        throw ProjectReadError("Project payload integrity check failed.");
+    }
+    if (!verify_project_manifest_signature(manifest)) {
+        throw ProjectReadError("Project signature check failed.");
+    }
+    Json envelope = parse_or_throw(decode_project_payload(payload));
+    if (!envelope.is_object()) {
+        throw ProjectReadError("Invalid project payload.");
+    }
+    auto project = envelope.find("project");
+    if (project == envelope.end() || !project->is_object()) {
+        throw ProjectReadError("Missing project data.");
+    }
+    const auto packed_assets = envelope.find("assets");
+    if (packed_assets != envelope.end()) {
+        if (!packed_assets->is_object()) {
+            throw ProjectReadError("Invalid project assets.");
+        }
+        for (const auto& [name, value] : packed_assets->items()) {
+            if (!name.starts_with(PROJECT_ASSET_DIR_PREFIX) ||
+                !is_safe_project_archive_entry(name)) {
+                throw ProjectReadError("Invalid project asset.");
+            }
+            if (!value.is_string()) {
+                throw ProjectReadError("Invalid project asset data.");
+            }
+            auto bytes = decode_base64_strict(value.get_ref<const std::string&>());
+            if (!bytes) {
+                throw ProjectReadError("Invalid project asset data.");
+            }
+            assets.emplace(name, std::move(*bytes));
+        }
+    }
+    return std::move(*project);
+}
+
+// Versions below 3: every entry but the manifest is hashed in the manifest.
+Json read_hashed_project_data(const ZipReader& zip, const Json& manifest, AssetBytes& assets) {
+    const auto hashes = manifest.find("hashes");
+    if (hashes == manifest.end() || !hashes->is_object()) {
+        throw ProjectReadError("Missing project integrity data.");
+    }
+    std::set<std::string> expected{std::string(PROJECT_MANIFEST_ENTRY)};
+    for (const auto& [name, hash] : hashes->items()) {
+        expected.insert(name);
+    }
+    if (entry_names(zip) != expected) {
+        throw ProjectReadError("Unexpected project archive content.");
+    }
+    std::map<std::string, std::string> contents;
+    for (const auto& [name, hash] : hashes->items()) {
+        if (!is_safe_project_archive_entry(name)) {
+            throw ProjectReadError("Invalid integrity entry.");
+        }
+        std::string bytes = zip.read(name, PROJECT_ARCHIVE_MAX_ENTRY_SIZE);
+        if (!constant_time_equal(sha256_hex(bytes), lower_ascii(read_text(hash)))) {
+            throw ProjectReadError("Project integrity check failed.");
+        }
+        contents.emplace(name, std::move(bytes));
+    }
+    const std::string data_entry = text_member(manifest, "data_entry", PROJECT_DATA_ENTRY);
+    const auto data = contents.find(data_entry);
+    if (data == contents.end()) {
+        throw ProjectReadError("Missing project data.");
+    }
+    Json state = parse_or_throw(data->second);
+    if (!state.is_object()) {
+        throw ProjectReadError("Invalid project data.");
+    }
+    for (auto& [name, bytes] : contents) {
+        if (name.starts_with(PROJECT_ASSET_DIR_PREFIX)) {
+            assets.emplace(name, std::move(bytes));
+        }
+    }
+    return state;
+}
+
+// The entry name's components below dir; nothing that could climb out ("", "." and ".." never
+// become path components).
+std::optional<QString> asset_file_path(const QString& dir, const std::string& name) {
+    QStringList parts;
+    for (const QString& part :
+         QString::fromStdString(name).split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (part.isEmpty() || part == QLatin1String(".")) {
+            continue;
+        }
+        if (part == QLatin1String("..")) {
+            return std::nullopt;
+        }
+        parts << part;
+    }
+    if (parts.isEmpty()) {
+        return std::nullopt;
+    }
+    return dir + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+bool write_whole_file(const QString& path, std::string_view bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return written == static_cast<qint64>(bytes.size()) && file.flush();
+}
+
+}  // namespace
+
+Json ProjectFile::read_packaged_project_state(const QString& path) {
+    const auto key = get_project_read_cache_key(path);
+    if (!key) {
+        throw ProjectReadError("Cannot examine \"" + path.toStdString() + "\".");
+    }
+    if (const auto cached = read_cache_.find(*key); cached != read_cache_.end()) {
+        return cached->second;
+    }
+
+    const ZipReader zip(path);
+    check_archive_entries(zip);
+    const Json manifest =
+        parse_or_throw(zip.read(PROJECT_MANIFEST_ENTRY, PROJECT_ARCHIVE_MAX_ENTRY_SIZE));
+    if (!manifest.is_object()) {
+        throw ProjectReadError("Invalid project manifest.");
+    }
+    const auto version_member = manifest.find("version");
+    const auto version = version_member == manifest.end() ? std::optional<std::int64_t>(0)
+                                                          : read_int(*version_member);
+    if (!string_member_equals(manifest, "type", PROJECT_CONTAINER_TYPE) || !version ||
+        *version > PROJECT_CONTAINER_VERSION) {
+        throw ProjectReadError("Unsupported project format.");
+    }
+    AssetBytes assets;
+    const Json packaged = *version >= PROJECT_CONTAINER_VERSION
+                              ? read_packaged_project_payload(zip, manifest, assets)
+                              : read_hashed_project_data(zip, manifest, assets);
+    Json state = materialize_packaged_project_assets(packaged, assets);
+
+    // Only a successful read touches the cache: older reads of the same file go now.
+    std::erase_if(read_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
+    read_cache_.emplace(*key, state);
+    return state;
+}
+
+Json ProjectFile::materialize_packaged_project_assets(
+    const Json& state, const std::map<std::string, std::string>& assets) {
+    std::map<std::string, QString> unpacked;
+    if (!assets.empty()) {
+        QTemporaryDir temp(QDir::tempPath() + QLatin1Char('/') +
+                           QString::fromUtf8(PROJECT_ASSET_TEMP_DIR_PREFIX) +
+                           QStringLiteral("XXXXXX"));
+        if (!temp.isValid()) {
+            throw ProjectReadError("Cannot create a folder for the project's photos: " +
+                                   temp.errorString().toStdString() + ".");
+        }
+        const QString dir = QFileInfo(temp.path()).canonicalFilePath();
+        for (const auto& [name, bytes] : assets) {
+            const auto target = asset_file_path(dir, name);
+            if (!target) {
+                throw ProjectReadError("Invalid project asset.");
+            }
+            const QString parent = QFileInfo(*target).absolutePath();
+            if (!QDir().mkpath(parent) || !write_whole_file(*target, bytes) ||
+                !QFileInfo(*target).canonicalFilePath().startsWith(dir + QLatin1Char('/'))) {
+                throw ProjectReadError("Cannot unpack the project's photo '" + name + "'.");
+            }
+            unpacked.emplace(name, *target);
+        }
+        // Kept from here on; until now the folder removed itself on any failure.
+        temp.setAutoRemove(false);
+        asset_dirs_.push_back(dir);
+    }
+    Json materialized = state;
+    for_each_image_path(materialized, [&](std::string& value) {
+        if (!value.starts_with(PROJECT_ASSET_PREFIX)) {
+            return;
+        }
+        const auto found = unpacked.find(value.substr(PROJECT_ASSET_PREFIX.size()));
+        value = found == unpacked.end() ? std::string() : found->second.toStdString();
+    });
+    return materialized;
+}
+
+namespace {
+
+std::string photo_entry_name(const QString& path, std::string_view bytes) {
+    static constexpr std::array<std::string_view, 6> KNOWN = {".png", ".jpg", ".jpeg",
+                                                              ".gif", ".bmp", ".webp"};
+    // The extension as a path splitter sees it: leading dots of the name do not start one.
+    const QString name = QFileInfo(path).fileName();
+    qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    qsizetype first_non_dot = 0;
+    while (first_non_dot < name.size() && name[first_non_dot] == QLatin1Char('.')) {
+        ++first_non_dot;
+    }
+    std::string extension;
+    if (dot > first_non_dot) {
+        extension = name.mid(dot).toLower().toStdString();
+    }
+    if (std::find(KNOWN.begin(), KNOWN.end(), extension) == KNOWN.end()) {
+        extension = ".bin";
+    }
+    return std::string(PROJECT_PHOTO_ASSET_DIR) + sha256_hex(bytes) + extension;
+}
+
+}  // namespace
+
+ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(const Json& state) {
+    if (!state.is_object()) {
+        throw std::invalid_argument("the project state is not an object");
+    }
+    PackagedProjectState result{state, {}};
+    std::map<QString, std::string> entry_by_key;
+    for_each_image_path(result.project, [&](std::string& value) {
+        if (value.empty()) {
+            return;
+        }
+        const QString photo = QString::fromStdString(value);
+        const QString key = comparable_project_path(photo);
+        auto known = entry_by_key.find(key);
+        if (known == entry_by_key.end()) {
+            const auto bytes = photo_bytes(photo);
+            if (!bytes) {
+                return;  // no such file (or unreadable): the path stays as it is
+            }
+            std::string entry = photo_entry_name(photo, *bytes);
+            result.assets.try_emplace(entry, *bytes);
+            known = entry_by_key.emplace(key, std::move(entry)).first;
+        }
+        value = std::string(PROJECT_ASSET_PREFIX) + known->second;
+    });
+    result.project[std::string(PROJECT_FORMAT_MEMBER)] = {
+        {"container_version", PROJECT_CONTAINER_VERSION}, {"portable_assets", true}};
+    return result;
+}
+
+std::optional<std::string> ProjectFile::photo_bytes(const QString& photo) {
+    if (!QFileInfo(photo).isFile()) {
+        return std::nullopt;
+    }
+    const auto key = get_project_read_cache_key(photo);
+    if (!key) {
+        return std::nullopt;
+    }
+    if (const auto cached = photo_cache_.find(*key); cached != photo_cache_.end()) {
+        return cached->second;
+    }
+    QFile file(photo);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray read = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    std::erase_if(photo_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
+    std::string bytes(read.constData(), static_cast<std::size_t>(read.size()));
+    photo_cache_.emplace(*key, bytes);
+    return bytes;
+}
+
+namespace {
+
+std::string envelope_text(const Json& project, const std::map<std::string, std::string>& assets) {
+    // Written by hand rather than through a JSON value so the Base64 texts are not copied and
+    // scanned again; the layout is exactly that of the sorted compact form ("assets" < "project",
+    // and std::map orders names by their UTF-8 bytes as the sorted form does).
+    std::string text = "{\"assets\":{";
+    bool first = true;
+    for (const auto& [name, bytes] : assets) {
+        if (!first) {
+            text += ',';
+        }
+        first = false;
+        text += canonical_json(Json(name));
+        text += ":\"";
+        text += encode_base64(bytes);
+        text += '"';
+    }
+    text += "},\"project\":";
+    text += canonical_json(project);
+    text += '}';
+    return text;
+}
+
+std::string project_manifest_text(const std::string& payload) {
+    nlohmann::ordered_json manifest = {
+        {"type", PROJECT_CONTAINER_TYPE},
+        {"version", PROJECT_CONTAINER_VERSION},
+        {"payload_entry", PROJECT_PAYLOAD_ENTRY},
+        {"payload_encoding", PROJECT_PAYLOAD_ENCODING},
+        {"hash_algorithm", PROJECT_HASH_ALGORITHM},
+        {"payload_hash", sha256_hex(payload)},
+        {"signature_algorithm", PROJECT_SIGNATURE_ALGORITHM},
+        {"encryption", {{"enabled", false}, {"scheme", PROJECT_ENCRYPTION_SCHEME}}},
+    };
+    manifest["signature"] = sign_project_manifest(Json::parse(manifest.dump()));
+    return manifest.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
+}
+
+// Creates path (which must not exist), writes bytes and forces them to the disk.
+bool write_new_file_durably(const QString& path, std::string_view bytes) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+void sync_folder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool ProjectFile::write_state_to_current_project(const Json& state) {
+    if (!editor_enabled_ || current_project_path_.isEmpty()) {
+        return false;
+    }
+    const QFileInfo target(current_project_path_);
+    const QString folder = target.absolutePath();
+    const QString temp = folder + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+                         QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    try {
+        if (!QDir().mkpath(folder)) {
+            return false;
+        }
+        const PackagedProjectState packaged = build_packaged_project_state(state);
+        const std::string envelope = envelope_text(packaged.project, packaged.assets);
+        // The reader refuses these sizes; writing such a file would replace a readable project
+        // by one that can no longer be opened.
+        if (envelope.size() > static_cast<std::size_t>(PROJECT_ARCHIVE_MAX_TOTAL_SIZE)) {
+            return false;
+        }
+        const std::string payload = encode_project_payload(envelope);
+        if (payload.size() > static_cast<std::size_t>(PROJECT_ARCHIVE_MAX_ENTRY_SIZE)) {
+            return false;
+        }
+        const std::string manifest = project_manifest_text(payload);
+        const std::string archive =
+            build_zip_archive({{std::string(PROJECT_MANIFEST_ENTRY), manifest},
+                               {std::string(PROJECT_PAYLOAD_ENTRY), payload}},
+                              PROJECT_COMPRESSION_LEVEL);
+        if (!write_new_file_durably(temp, archive) ||
+            ::rename(QFile::encodeName(temp).constData(),
+                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+            QFile::remove(temp);
+            return false;
+        }
+    } catch (const std::exception&) {
+        QFile::remove(temp);
+        return false;
+    }
+    sync_folder(folder);
+    invalidate_project_read_cache(current_project_path_);
+    return true;
+}
 
 void ProjectFile::invalidate_project_read_cache(const QString& path) {
     const QString target = comparable_project_path(path);

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,8 +28,10 @@ struct ProjectFileKey {
     std::int64_t mtime_ns = 0;
     std::int64_t size = 0;
 
-    auto operator<=>(const ProjectFileKey&) const = default;
     bool operator==(const ProjectFileKey&) const = default;
+    bool operator<(const ProjectFileKey& other) const {
+        return std::tie(path, mtime_ns, size) < std::tie(other.path, other.mtime_ns, other.size);
+    }
 };
 
 // The path in the form used to compare files: absolute, symbolic links resolved when the file
@@ -79,8 +81,18 @@ public:
     std::size_t photo_cache_size() const { return photo_cache_.size(); }
 
 private:
+    struct PackagedProjectState {
+        nlohmann::json project;                     // image paths as "vt-asset:" references
+        std::map<std::string, std::string> assets;  // entry name -> bytes
+    };
+
     nlohmann::json read_plain_project_state(const QString& path);
     nlohmann::json read_packaged_project_state(const QString& path);
+    nlohmann::json materialize_packaged_project_assets(
+        const nlohmann::json& state, const std::map<std::string, std::string>& assets);
+    PackagedProjectState build_packaged_project_state(const nlohmann::json& state);
+    // A photo's bytes through the photo cache; nothing when the file cannot be read.
+    std::optional<std::string> photo_bytes(const QString& photo);
 
     bool editor_enabled_;
     QString current_project_path_;

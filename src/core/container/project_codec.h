@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/container/project_container_constants.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// The byte-level pieces of the project container: digests, the payload keystream, zlib with a
+// bounded inflate, the canonical JSON that the manifest signature covers, strict Base64 and the
+// rule for safe archive entry names.
+namespace vantrelle {
+
+// SHA-256 / HMAC-SHA-256 as 64 lower-case hexadecimal digits.
+std::string sha256_hex(std::string_view data);
+std::string hmac_sha256_hex(std::string_view key, std::string_view data);
+// Constant-time equality of two texts of the same length (different lengths are unequal).
+bool constant_time_equal(std::string_view a, std::string_view b);
+
+// Combines data with the keystream of the project integrity key; its own inverse.
+std::string xor_project_payload(std::string_view data);
+
+// zlib (RFC 1950) at PROJECT_COMPRESSION_LEVEL, then the keystream.
+std::string encode_project_payload(std::string_view envelope);
+// The keystream, then a bounded inflate: more than max_size bytes of output throws
+// ProjectReadError("Project payload is too large.") as soon as the limit is passed, without
+// producing the rest; data that does not inflate throws ProjectReadError with zlib's reason.
+std::string decode_project_payload(std::string_view payload,
+                                   std::int64_t max_size = PROJECT_ARCHIVE_MAX_TOTAL_SIZE);
+
+// zlib helpers on their own (also used by the benchmark as the raw reference).
+std::string zlib_compress(std::string_view data, int level);
+std::string zlib_inflate_bounded(std::string_view data, std::int64_t max_size);
+
+// Members sorted by code point at every depth, no whitespace, non-ASCII as itself, UTF-8.
+std::string canonical_json(const nlohmann::json& value);
+
+// The manifest's signature: HMAC-SHA-256 with the project integrity key over the canonical JSON
+// of every member but "signature".
+std::string sign_project_manifest(const nlohmann::json& manifest);
+bool verify_project_manifest_signature(const nlohmann::json& manifest);
+
+// Standard alphabet with padding.
+std::string encode_base64(std::string_view data);
+// Strict: a length that is a multiple of four, only alphabet characters, padding only at the end.
+std::optional<std::string> decode_base64_strict(std::string_view text);
+
+// Non-empty, no leading slash, no ":" and no ".." component, backslashes counting as slashes.
+bool is_safe_project_archive_entry(std::string_view name);
+
+}  // namespace vantrelle

@@ -1,0 +1,48 @@
+#include "core/container/project_integrity_key.h"
+
+#include "core/container/project_container_constants.h"
+
+#include <array>
+
+// The key arrives as hexadecimal text through a compile definition set on this file only.
+#ifndef VANTRELLE_PROJECT_INTEGRITY_KEY_HEX
+#error "VANTRELLE_PROJECT_INTEGRITY_KEY_HEX must be defined by the build"
+#endif
+
+namespace vantrelle {
+
+namespace {
+
+consteval int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    throw "the project integrity key must be hexadecimal";
+}
+
+consteval std::array<char, PROJECT_INTEGRITY_KEY_SIZE> decode_key(std::string_view hex) {
+    if (hex.size() != 2 * PROJECT_INTEGRITY_KEY_SIZE) {
+        throw "the project integrity key must be 33 bytes (66 hexadecimal digits)";
+    }
+    std::array<char, PROJECT_INTEGRITY_KEY_SIZE> key{};
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        key[i] = static_cast<char>(hex_value(hex[2 * i]) * 16 + hex_value(hex[2 * i + 1]));
+    }
+    return key;
+}
+
+constexpr auto KEY = decode_key(VANTRELLE_PROJECT_INTEGRITY_KEY_HEX);
+
+}  // namespace
+
+std::string_view project_integrity_key() {
+    return {KEY.data(), KEY.size()};
+}
+
+}  // namespace vantrelle

@@ -1,0 +1,296 @@
+#include "container_fixtures.h"
+#include "core/container/project_file.h"
+#include "core/container/project_integrity_key.h"
+#include "core/container/zip_archive.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <random>
+#include <set>
+
+namespace vantrelle {
+namespace {
+
+using nlohmann::json;
+
+class ContainerWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        project = dir.filePath("plan.vt");
+        writer.set_current_project_path(project);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList files_in_folder() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString project;
+    ProjectFile writer;
+};
+
+json devs_state(const std::vector<std::string>& photos) {
+    json devs = json::array();
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+        devs.push_back({{"last_name", "Dev " + std::to_string(i)},
+                        {"first_name", "É"},
+                        {"image_path", photos[i]}});
+    }
+    return {{"language", "Français"}, {"devs_list", {{"QA", devs}}}, {"row_count", 2}};
+}
+
+// The payload's envelope of a written container, through the library's own pieces.
+json read_envelope(const QString& container) {
+    const ZipReader zip(container);
+    return json::parse(decode_project_payload(zip.read("payload.vtbin", 1 << 26)));
+}
+
+TEST_F(ContainerWriterTest, RoundTripSharesOnePhotoAssetAndKeepsMissingPaths) {
+    const std::string photo = path("photos/ada.png").toStdString();
+    const std::string copy = path("photos/copy of ada.PNG").toStdString();
+    const std::string other = path("photos/bob.JPEG").toStdString();
+    ASSERT_TRUE(test::write_file(QString::fromStdString(photo), "same bytes"));
+    ASSERT_TRUE(test::write_file(QString::fromStdString(copy), "same bytes"));
+    ASSERT_TRUE(test::write_file(QString::fromStdString(other), "other bytes"));
+    const std::string deleted = path("photos/deleted.png").toStdString();
+    const json state = devs_state({photo, photo, copy, deleted, other, ""});
+    const json before = state;
+
+    ASSERT_TRUE(writer.write_state_to_current_project(state));
+    EXPECT_EQ(state, before);  // the caller's state is not touched
+
+    const json envelope = read_envelope(project);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : envelope["assets"].items()) {
+        names.push_back(name);
+    }
+    ASSERT_EQ(names.size(), 2u);
+    const QRegularExpression entry("^assets/dev_photos/[0-9a-f]{64}(\\.png|\\.jpeg)$");
+    std::set<std::string> extensions;
+    for (const auto& name : names) {
+        const auto match = entry.match(QString::fromStdString(name));
+        ASSERT_TRUE(match.hasMatch()) << name;
+        extensions.insert(match.captured(1).toStdString());
+    }
+    EXPECT_EQ(extensions, (std::set<std::string>{".png", ".jpeg"}));
+    EXPECT_EQ(envelope["project"]["_vantrelle_format"],
+              json({{"container_version", 3}, {"portable_assets", true}}));
+
+    ProjectFile reader;
+    const auto read = reader.read_project_state(project);
+    ASSERT_TRUE(read) << reader.last_project_read_error();
+    const auto& devs = (*read)["devs_list"]["QA"];
+    const std::string unpacked = devs[0]["image_path"];
+    EXPECT_NE(unpacked, photo);
+    EXPECT_EQ(devs[1]["image_path"], unpacked);
+    EXPECT_EQ(devs[2]["image_path"], unpacked);
+    EXPECT_EQ(test::read_file(QString::fromStdString(unpacked)), "same bytes");
+    EXPECT_EQ(devs[3]["image_path"], deleted);
+    EXPECT_TRUE(devs[4]["image_path"].get<std::string>().ends_with(".jpeg"));
+    EXPECT_EQ(test::read_file(QString::fromStdString(devs[4]["image_path"])), "other bytes");
+    EXPECT_EQ(devs[5]["image_path"], "");
+
+    // Everything but the photo paths comes back as it was written.
+    json expected = state;
+    json actual = *read;
+    actual.erase("_vantrelle_format");
+    for (auto* s : {&expected, &actual}) {
+        for (auto& dev : (*s)["devs_list"]["QA"]) {
+            dev.erase("image_path");
+        }
+    }
+    EXPECT_EQ(actual, expected);
+
+    // Saving what was read packs the unpacked photo again: same asset.
+    writer.set_current_project_path(path("again.vt"));
+    ASSERT_TRUE(writer.write_state_to_current_project(*read));
+    EXPECT_EQ(read_envelope(path("again.vt"))["assets"].size(), 2u);
+}
+
+TEST_F(ContainerWriterTest, ArchiveManifestAndSignatureHaveTheirExactForm) {
+    ASSERT_TRUE(writer.write_state_to_current_project(devs_state({})));
+
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(project).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(zip_get_num_entries(zip, 0), 2);
+    zip_stat_t stat;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(zip_stat_index(zip, i, 0, &stat), 0);
+        EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE);
+        EXPECT_STREQ(stat.name, i == 0 ? "manifest.json" : "payload.vtbin");
+    }
+    zip_discard(zip);
+
+    const ZipReader reader(project);
+    const std::string payload = reader.read("payload.vtbin", 1 << 26);
+    const std::string hash = sha256_hex(payload);
+    const std::string signed_text =
+        R"({"encryption":{"enabled":false,"scheme":"application payload obfuscation"},)"
+        R"("hash_algorithm":"SHA-256","payload_encoding":"vantrelle-zlib-xor-v1",)"
+        R"("payload_entry":"payload.vtbin","payload_hash":")" +
+        hash + R"(","signature_algorithm":"HMAC-SHA-256","type":"Vantrelle Project","version":3})";
+    const std::string expected_manifest =
+        "{\n"
+        "  \"type\": \"Vantrelle Project\",\n"
+        "  \"version\": 3,\n"
+        "  \"payload_entry\": \"payload.vtbin\",\n"
+        "  \"payload_encoding\": \"vantrelle-zlib-xor-v1\",\n"
+        "  \"hash_algorithm\": \"SHA-256\",\n"
+        "  \"payload_hash\": \"" +
+        hash +
+        "\",\n"
+        "  \"signature_algorithm\": \"HMAC-SHA-256\",\n"
+        "  \"encryption\": {\n"
+        "    \"enabled\": false,\n"
+        "    \"scheme\": \"application payload obfuscation\"\n"
+        "  },\n"
+        "  \"signature\": \"" +
+        hmac_sha256_hex(project_integrity_key(), signed_text) +
+        "\"\n"
+        "}";
+    EXPECT_EQ(reader.read("manifest.json", 1 << 20), expected_manifest);
+
+    // zlib stream (level 6 header) under the keystream; envelope compact, sorted, UTF-8 as is.
+    const std::string compressed = xor_project_payload(payload);
+    EXPECT_EQ(compressed.substr(0, 2), std::string("\x78\x9c"));
+    const std::string envelope = decode_project_payload(payload);
+    EXPECT_EQ(envelope, json::parse(envelope).dump());
+    EXPECT_NE(envelope.find("\"language\":\"Français\""), std::string::npos);
+}
+
+TEST_F(ContainerWriterTest, FailedWritesLeaveTheOldFileAndNoTemporaryFile) {
+    const json old_state = devs_state({});
+    ASSERT_TRUE(writer.write_state_to_current_project(old_state));
+    const QByteArray old_bytes = test::read_file(project);
+
+    // A text that cannot be encoded (not UTF-8) fails the write.
+    json bad = old_state;
+    bad["language"] = std::string("\xff\xfe");
+    EXPECT_FALSE(writer.write_state_to_current_project(bad));
+    EXPECT_EQ(test::read_file(project), old_bytes);
+    EXPECT_EQ(files_in_folder(), QStringList{"plan.vt"});
+
+    // The target cannot be replaced (it is a folder).
+    ASSERT_TRUE(QDir().mkpath(path("folder.vt")));
+    writer.set_current_project_path(path("folder.vt"));
+    EXPECT_FALSE(writer.write_state_to_current_project(old_state));
+    EXPECT_EQ(files_in_folder(), QStringList{"plan.vt"});
+
+    // The project's folder cannot be created.
+    writer.set_current_project_path(path("plan.vt/inside/x.vt"));
+    EXPECT_FALSE(writer.write_state_to_current_project(old_state));
+    EXPECT_EQ(test::read_file(project), old_bytes);
+
+    // The Reader edition and a project never saved write nothing.
+    ProjectFile reader_edition(false);
+    reader_edition.set_current_project_path(project);
+    EXPECT_FALSE(reader_edition.write_state_to_current_project(old_state));
+    ProjectFile unsaved;
+    EXPECT_FALSE(unsaved.write_state_to_current_project(old_state));
+    EXPECT_EQ(test::read_file(project), old_bytes);
+}
+
+TEST_F(ContainerWriterTest, PlainProjectBecomesAContainerUnderItsOldName) {
+    ASSERT_TRUE(test::write_file(path("team/photos/cy.png"), "cy"));
+    const QString plain = path("team/old.vantrelle.json");
+    ASSERT_TRUE(test::write_file(
+        plain, R"({"language":"Polish","devs_list":{"QA":[{"image_path":"photos/cy.png"}]}})"));
+    ProjectFile file;
+    const auto state = file.read_project_state(plain);
+    ASSERT_TRUE(state);
+    EXPECT_EQ((*state)["devs_list"]["QA"][0]["image_path"],
+              path("team/photos/cy.png").toStdString());
+
+    file.set_current_project_path(plain);
+    ASSERT_TRUE(file.write_state_to_current_project(*state));
+    EXPECT_TRUE(test::read_file(plain).startsWith("PK"));
+    const auto again = file.read_project_state(plain);
+    ASSERT_TRUE(again) << file.last_project_read_error();
+    EXPECT_EQ((*again)["language"], "Polish");
+    EXPECT_EQ(test::read_file(QString::fromStdString((*again)["devs_list"]["QA"][0]["image_path"])),
+              "cy");
+}
+
+TEST_F(ContainerWriterTest, WritesAreSeenByTheNextReadAndChangedPhotosByTheNextWrite) {
+    const QString photo = path("p.png");
+    ASSERT_TRUE(test::write_file(photo, "v1"));
+    json state = devs_state({photo.toStdString()});
+    ASSERT_TRUE(writer.write_state_to_current_project(state));
+    ASSERT_TRUE(writer.read_project_state(project));
+    ASSERT_EQ(writer.read_cache_size(), 1u);
+
+    ASSERT_TRUE(test::write_file(photo, "version two"));
+    state["language"] = "Czech";
+    ASSERT_TRUE(writer.write_state_to_current_project(state));
+    EXPECT_EQ(writer.read_cache_size(), 0u);
+    const auto read = writer.read_project_state(project);
+    ASSERT_TRUE(read);
+    EXPECT_EQ((*read)["language"], "Czech");
+    EXPECT_EQ(test::read_file(QString::fromStdString((*read)["devs_list"]["QA"][0]["image_path"])),
+              "version two");
+    EXPECT_EQ(writer.photo_cache_size(), 1u);  // the old bytes of the same photo are gone
+}
+
+// A writer killed at any moment leaves the old or the new project, never a broken file.
+TEST_F(ContainerWriterTest, KilledWriterNeverLeavesAnUnreadableFile) {
+    // Incompressible, so that writing the file itself takes a while and kills land inside it.
+    QByteArray noise(512 << 10, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    ASSERT_TRUE(test::write_file(path("big.png"), noise));
+    json small = devs_state({});
+    small["marker"] = "small";
+    json large = devs_state({path("big.png").toStdString()});
+    large["marker"] = "large";
+    large["blocks"] = json::array();
+    for (int i = 0; i < 3000; ++i) {
+        large["blocks"].push_back({{"id", i}, {"text", "block " + std::to_string(i * 7919)}});
+    }
+    ASSERT_TRUE(writer.write_state_to_current_project(small));
+
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProjectFile saver;
+            saver.set_current_project_path(project);
+            for (int i = 0; i < 2000; ++i) {
+                saver.write_state_to_current_project(i % 2 == 0 ? large : small);
+            }
+            _exit(0);
+        }
+        usleep(1000 + random() % 120000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        ProjectFile reader;
+        const auto read = reader.read_project_state(project);
+        ASSERT_TRUE(read) << "round " << round << ": " << reader.last_project_read_error();
+        const std::string marker = (*read)["marker"];
+        EXPECT_TRUE(marker == "small" || marker == "large") << marker;
+    }
+    // A kill can leave a temporary file behind; it is hidden and named after the project.
+    const QRegularExpression temporary(QStringLiteral("^\\.plan\\.vt\\.[0-9a-f]{32}\\.tmp$"));
+    for (const QString& name : files_in_folder()) {
+        if (name != "plan.vt" && name != "big.png") {
+            EXPECT_TRUE(temporary.match(name).hasMatch()) << name.toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantrelle
