@@ -1,11 +1,3 @@
-#include "ui/app/vantrelle_app.h"
+#include "ui/app/entry_point.h"
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    const QString startup_path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    vantrelle::VantrelleApp window(startup_path);
-    window.show();
-    return application.exec();
-}
+int main(int argc, char** argv) { return vantrelle::run_editor(argc, argv); }
