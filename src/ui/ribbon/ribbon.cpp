@@ -577,8 +577,10 @@ void Ribbon::position_popup_below_ribbon(QWidget* popup, QWidget* anchor) {
     if (popup == nullptr) {
         return;
     }
+    // A pop-up not shown yet and never sized has only its hint to go by.
     QSize size = popup->size();
-    if (!popup->isVisible()) {
+    if (!popup->isVisible() && !popup->testAttribute(Qt::WA_Resized) &&
+        popup->sizeHint().isValid()) {
         size = popup->sizeHint().expandedTo(popup->minimumSize());
     }
     const int centre_x = anchor != nullptr
