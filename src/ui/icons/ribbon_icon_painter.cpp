@@ -308,6 +308,14 @@ QPen icon_pen(const QColor& color, qreal width) {
     return pen;
 }
 
+std::vector<QString> option_icon_drawing_names() {
+    std::vector<QString> names;
+    for (const auto& [name, drawing] : drawings()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool has_option_icon_drawing(const QString& icon_name) {
     return drawings().count(icon_name) > 0;
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <vector>
+
 // The ribbon icons that are drawn as vector shapes on a 38 × 36 area, in a small fixed palette
 // with round line ends. The same drawings serve as the fallback of the icon files and as the
 // source the icon generator renders those files from, so both always look alike.
@@ -23,6 +25,8 @@ inline const QColor DISABLED_TEAM{0x77, 0x77, 0x77};
 
 // Whether the icon has a vector drawing.
 bool has_option_icon_drawing(const QString& icon_name);
+// Every icon name that has one.
+std::vector<QString> option_icon_drawing_names();
 
 // Draws the icon on the 38 × 36 area at the painter's origin (scale the painter for larger
 // renderings). team_color is the fill of team_tag_icon. Returns false for names without a drawing.
