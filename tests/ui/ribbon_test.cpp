@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -283,4 +284,41 @@ TEST_F(RibbonTest, TabOnARibbonControlSwitchesTheBoard) {
     EXPECT_EQ(window->state().board_mode, "People");
     QTest::keyClick(window->filter_field(), Qt::Key_Tab);
     EXPECT_EQ(window->state().board_mode, "Topics");
+}
+
+TEST_F(RibbonTest, HoverFollowsThePointerAndFadesAfterItLeaves) {
+    auto window = shown(make_window(), 1280);
+    // Buttons at the left end, where the pointer can reach them.
+    RibbonButton* first = window->ribbon()->button("new");
+    RibbonButton* second = window->ribbon()->button("open");
+    const QColor hover = qcolor(OPTION_BUTTON_HOVER_BG);
+    // Moves through the window system, which is what produces enter and leave events.
+    QWindow* handle = window->windowHandle();
+    const auto move_to = [&](QWidget* widget, QPoint point) {
+        QTest::mouseMove(handle, widget->mapTo(window.get(), point));
+        QTest::qWait(10);
+    };
+
+    move_to(first, first->rect().center());
+    EXPECT_TRUE(first->is_hovered);
+    EXPECT_EQ(first->shown_color().rgb(), hover.rgb());
+
+    // Entering another button takes the hover away from the first at once.
+    move_to(second, second->rect().center());
+    EXPECT_FALSE(first->is_hovered);
+    EXPECT_EQ(first->shown_color().rgb(), first->current_button_bg.rgb());
+    EXPECT_TRUE(second->is_hovered);
+
+    // Leaving for the board: the hover goes after its short delay.
+    QWidget* board = window->centralWidget();
+    move_to(board, QPoint(board->width() / 2, board->height() - 20));
+    QTest::qWait(RIBBON_BUTTON_LEAVE_DELAY_MS + OPTIONS_BAR_LEAVE_DELAY_MS + 30);
+    EXPECT_FALSE(second->is_hovered);
+    EXPECT_EQ(second->shown_color().rgb(), second->current_button_bg.rgb());
+
+    // A disabled button takes no hover.
+    window->ribbon()->set_ribbon_button_disabled(first, true);
+    move_to(first, first->rect().center());
+    EXPECT_FALSE(first->is_hovered);
+    EXPECT_EQ(first->shown_color().rgb(), rgb(OPTION_DISABLED_BG));
 }
