@@ -63,8 +63,7 @@ TEST(BoardModeLabels, ChosenLabelsMapBackToModes) {
         {QStringLiteral("anything"), "Topics"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(board_mode_from_label(c.label, people, summary), c.mode)
-            << c.label.toStdString();
+        EXPECT_EQ(board_mode_from_label(c.label, people, summary), c.mode) << c.label.toStdString();
     }
     const QString weeks = QStringLiteral("Wochen");
     EXPECT_EQ(display_mode_from_label(weeks, weeks), "weeks");

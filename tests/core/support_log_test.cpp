@@ -17,7 +17,9 @@ using namespace vantrelle;
 
 namespace {
 
-QString separator() { return QString::fromLatin1(SUPPORT_LOG_SEPARATOR.data()); }
+QString separator() {
+    return QString::fromLatin1(SUPPORT_LOG_SEPARATOR.data());
+}
 
 SupportLogEntryInfo sample_info(const QString& project_path = {}) {
     SupportLogEntryInfo info;
@@ -76,12 +78,12 @@ TEST(SupportLogEntry, EditionAndProjectLines) {
     const Case cases[] = {
         {READER_EDITION, "", "app: Vantrelle Reader 0.9.0", "project_loaded: no",
          "project_extension: none"},
-        {EDITOR_EDITION, "/plans/Roadmap.VT", "app: Vantrelle Editor 0.9.0",
-         "project_loaded: yes", "project_extension: .vt"},
+        {EDITOR_EDITION, "/plans/Roadmap.VT", "app: Vantrelle Editor 0.9.0", "project_loaded: yes",
+         "project_extension: .vt"},
         {EDITOR_EDITION, "/plans/old.Vantrelle.JSON", "app: Vantrelle Editor 0.9.0",
          "project_loaded: yes", "project_extension: .json"},
-        {EDITOR_EDITION, "/plans/noextension", "app: Vantrelle Editor 0.9.0",
-         "project_loaded: yes", "project_extension: none"},
+        {EDITOR_EDITION, "/plans/noextension", "app: Vantrelle Editor 0.9.0", "project_loaded: yes",
+         "project_extension: none"},
     };
     for (const Case& c : cases) {
         SupportLogEntryInfo info = sample_info(QString::fromUtf8(c.project));
@@ -112,8 +114,9 @@ TEST(SupportLogSanitize, BackslashPathsAlsoMatchWrittenWithSlashes) {
     SupportLogPaths paths;
     paths.home_dir = QStringLiteral("C:\\Users\\ada");
     paths.project_folder = QStringLiteral("C:\\Users\\ada\\plans");
-    const QString text = QStringLiteral("C:\\Users\\ada\\plans\\a.vt C:/Users/ada/plans/b.vt "
-                                        "C:/Users/ada/x");
+    const QString text = QStringLiteral(
+        "C:\\Users\\ada\\plans\\a.vt C:/Users/ada/plans/b.vt "
+        "C:/Users/ada/x");
     EXPECT_EQ(sanitize_support_log_text(text, paths),
               QStringLiteral("%PROJECT_FOLDER%\\a.vt %PROJECT_FOLDER%/b.vt %USERPROFILE%/x"));
 }

@@ -18,7 +18,9 @@ using namespace vantrelle::test;
 
 namespace {
 
-QRgb rgb(std::string_view color) { return qcolor(color).rgb(); }
+QRgb rgb(std::string_view color) {
+    return qcolor(color).rgb();
+}
 
 // A window shown at the given width, with the ribbon measured.
 std::unique_ptr<VantrelleApp> shown(std::unique_ptr<VantrelleApp> window, int width) {
@@ -29,7 +31,9 @@ std::unique_ptr<VantrelleApp> shown(std::unique_ptr<VantrelleApp> window, int wi
     return window;
 }
 
-void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
 
 struct Counter {
     int runs = 0;

@@ -23,7 +23,9 @@ QStringList log_entries(const QString& data_dir) {
     return entries;
 }
 
-void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
 
 }  // namespace
 
@@ -102,7 +104,8 @@ TEST_F(RuntimeErrors, FailuresInTimersAreCaughtToo) {
     const QStringList entries = log_entries(data_dir());
     ASSERT_EQ(entries.size(), 1);
     EXPECT_TRUE(entries[0].contains(QStringLiteral("std::logic_error: timer failure")));
-    EXPECT_TRUE(entries[0].contains(QStringLiteral("while delivering Timer"))) << entries[0].toStdString();
+    EXPECT_TRUE(entries[0].contains(QStringLiteral("while delivering Timer")))
+        << entries[0].toStdString();
     EXPECT_EQ(boxes(*window).boxes.size(), 1U);
 }
 

@@ -16,8 +16,7 @@ void RecordingMessageBoxes::show_error(QWidget*, const QString& title, const QSt
     }
 }
 
-void RecordingMessageBoxes::show_information(QWidget*, const QString& title,
-                                             const QString& text) {
+void RecordingMessageBoxes::show_information(QWidget*, const QString& title, const QString& text) {
     boxes.push_back({QStringLiteral("information"), title, text});
 }
 
@@ -26,9 +25,13 @@ bool RecordingMessageBoxes::ask_yes_no(QWidget*, const QString& title, const QSt
     return answer_yes;
 }
 
-void ShellFixture::SetUp() { ASSERT_TRUE(temp_.isValid()); }
+void ShellFixture::SetUp() {
+    ASSERT_TRUE(temp_.isValid());
+}
 
-QString ShellFixture::prefs_path() const { return get_prefs_path(data_dir()); }
+QString ShellFixture::prefs_path() const {
+    return get_prefs_path(data_dir());
+}
 
 StartupEnvironment ShellFixture::environment() const {
     StartupEnvironment environment = StartupEnvironment::with_program_dir(

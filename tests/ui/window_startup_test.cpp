@@ -213,8 +213,9 @@ TEST(StartupFailure, EditorLogsSanitizedTextAndShowsALocalizedBox) {
                                   });
     const QString logged =
         QString::fromUtf8(read_file(join_path(environment.data_dir, STARTUP_ERROR_LOG)));
-    EXPECT_EQ(logged, QStringLiteral(
-                          "std::runtime_error: cannot read %VANTRELLE_USER_DATA%/vantrelle_prefs.json"));
+    EXPECT_EQ(logged,
+              QStringLiteral(
+                  "std::runtime_error: cannot read %VANTRELLE_USER_DATA%/vantrelle_prefs.json"));
     EXPECT_EQ(title, QString::fromStdString(localizer.translate("startup_error_title")));
     EXPECT_TRUE(text.contains(logged));
 }
@@ -231,8 +232,10 @@ TEST(StartupFailure, ReaderWritesItsOwnLogAndAFixedEnglishBox) {
                                       title = t;
                                       text = x;
                                   });
-    EXPECT_EQ(QString::fromUtf8(read_file(join_path(environment.data_dir, READER_STARTUP_ERROR_LOG))),
-              QStringLiteral("%USERPROFILE%/x.vt: broken"));
+    EXPECT_EQ(
+        QString::fromUtf8(read_file(join_path(environment.data_dir, READER_STARTUP_ERROR_LOG))),
+        QStringLiteral("%USERPROFILE%/x.vt: broken"));
     EXPECT_EQ(title, QStringLiteral("Vantrelle Reader - Startup error"));
-    EXPECT_EQ(text, QStringLiteral("Vantrelle Reader couldn't start.\n\n%USERPROFILE%/x.vt: broken"));
+    EXPECT_EQ(text,
+              QStringLiteral("Vantrelle Reader couldn't start.\n\n%USERPROFILE%/x.vt: broken"));
 }

@@ -34,12 +34,14 @@ void draw_floppy(QPainter& p, const QRectF& box) {
     p.drawRect(QRectF(box.left() + w * 0.25, box.top(), w * 0.4, h * 0.28));
     p.setPen(Qt::NoPen);
     p.setBrush(BLUE);
-    p.drawRoundedRect(QRectF(box.left() + w * 0.18, box.top() + h * 0.52, w * 0.64, h * 0.36),
-                      1.5, 1.5);
+    p.drawRoundedRect(QRectF(box.left() + w * 0.18, box.top() + h * 0.52, w * 0.64, h * 0.36), 1.5,
+                      1.5);
     p.setBrush(Qt::NoBrush);
 }
 
-void draw_save(QPainter& p) { draw_floppy(p, QRectF(7, 5, 24, 26)); }
+void draw_save(QPainter& p) {
+    draw_floppy(p, QRectF(7, 5, 24, 26));
+}
 
 void draw_save_as(QPainter& p) {
     draw_floppy(p, QRectF(4, 4, 22, 24));

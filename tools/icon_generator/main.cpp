@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
                    icons.filePath(QStringLiteral("ribbon/") + name + QStringLiteral(".png")));
     }
     for (const bool editor : {true, false}) {
-        const QString stem = editor ? QStringLiteral("vantrelle_editor")
-                                    : QStringLiteral("vantrelle_reader");
+        const QString stem =
+            editor ? QStringLiteral("vantrelle_editor") : QStringLiteral("vantrelle_reader");
         for (const int size : APP_ICON_SIZES) {
             ok &= save(icon_generator::render_app_icon(size, editor),
                        icons.filePath(stem + QStringLiteral("_%1.png").arg(size)));

@@ -52,7 +52,9 @@ void write_all(int fd, const char* data, std::size_t length) {
     }
 }
 
-void write_text(int fd, const char* text) { write_all(fd, text, std::strlen(text)); }
+void write_text(int fd, const char* text) {
+    write_all(fd, text, std::strlen(text));
+}
 
 // Digits without the C library's formatting, which may allocate or take locks.
 char* put_number(char* out, long value, int min_digits) {
@@ -179,7 +181,7 @@ void install_handlers() {
     void* warm_up[2];
     backtrace(warm_up, 2);
 #endif
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = &on_fatal_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK;
@@ -189,8 +191,7 @@ void install_handlers() {
 }
 
 void copy_into(char* target, std::size_t capacity, const QByteArray& source, std::size_t* length) {
-    const std::size_t count =
-        std::min(capacity - 1, static_cast<std::size_t>(source.size()));
+    const std::size_t count = std::min(capacity - 1, static_cast<std::size_t>(source.size()));
     std::memcpy(target, source.constData(), count);
     target[count] = '\0';
     if (length != nullptr) {
@@ -212,7 +213,9 @@ void prepare_fatal_signal_log(const QString& log_path, const QString& header_lin
     g_ready.store(!log_path.isEmpty());
 }
 
-void clear_fatal_signal_log() { g_ready.store(false); }
+void clear_fatal_signal_log() {
+    g_ready.store(false);
+}
 
 void restore_default_fatal_signal_handlers() {
     g_ready.store(false);

@@ -7,7 +7,8 @@
 namespace vantrelle {
 
 QString get_project_window_title(const QString& project_path) {
-    const QString name = QString::fromUtf8(APP_NAME.data(), static_cast<qsizetype>(APP_NAME.size()));
+    const QString name =
+        QString::fromUtf8(APP_NAME.data(), static_cast<qsizetype>(APP_NAME.size()));
     if (project_path.isEmpty()) {
         return name;
     }

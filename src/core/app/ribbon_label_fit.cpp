@@ -20,8 +20,8 @@ bool uses_language_ribbon_label_font(std::string_view language_code) {
 
 int fit_ribbon_label_point_size(const QString& label, int available_width,
                                 const RibbonWordMeasure& measure) {
-    const QStringList words = label.split(QRegularExpression(QStringLiteral("\\s+")),
-                                          Qt::SkipEmptyParts);
+    const QStringList words =
+        label.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     const auto widest = [&](int points) {
         int width = 0;
         for (const QString& word : words) {

@@ -58,7 +58,7 @@ QString capture_stack_trace(int skip_frames) {
     void* frames[MAX_FRAMES];
     const int count = backtrace(frames, MAX_FRAMES);
     std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
-                                                          &std::free);
+                                                         &std::free);
     if (!symbols) {
         return {};
     }

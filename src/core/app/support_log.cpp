@@ -124,7 +124,8 @@ QByteArray combine_support_log(const QByteArray& existing, const QString& entry)
     } else {
         // One entry larger than the cap: keep its end, but never start inside a UTF-8 sequence,
         // or the next append would find an undecodable log and throw it all away.
-        while (cut < combined.size() && (static_cast<unsigned char>(combined.at(cut)) & 0xC0) == 0x80) {
+        while (cut < combined.size() &&
+               (static_cast<unsigned char>(combined.at(cut)) & 0xC0) == 0x80) {
             ++cut;
         }
     }

@@ -50,8 +50,8 @@ struct SupportLogEntryInfo {
     QDateTime timestamp;  // local time
     Edition edition = EDITOR_EDITION;
     std::string_view context = SUPPORT_LOG_CONTEXT_EVENT_LOOP;
-    QString runtime;   // the whole runtime line, see support_log_runtime_line()
-    QString platform;  // the platform identifier, see support_log_platform()
+    QString runtime;       // the whole runtime line, see support_log_runtime_line()
+    QString platform;      // the platform identifier, see support_log_platform()
     QString project_path;  // empty without a project
 };
 

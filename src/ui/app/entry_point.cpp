@@ -67,8 +67,7 @@ int run_edition(int argc, char** argv, const Edition& edition) {
                                               &show_message_box);
             } else {
                 const auto localizer = get_startup_localizer(environment);
-                report_editor_startup_failure(environment, failure, *localizer,
-                                              &show_message_box);
+                report_editor_startup_failure(environment, failure, *localizer, &show_message_box);
             }
         } catch (...) {
             // Nothing is left to tell the user with.
@@ -79,9 +78,13 @@ int run_edition(int argc, char** argv, const Edition& edition) {
 
 }  // namespace
 
-int run_editor(int argc, char** argv) { return run_edition(argc, argv, EDITOR_EDITION); }
+int run_editor(int argc, char** argv) {
+    return run_edition(argc, argv, EDITOR_EDITION);
+}
 
-int run_reader(int argc, char** argv) { return run_edition(argc, argv, READER_EDITION); }
+int run_reader(int argc, char** argv) {
+    return run_edition(argc, argv, READER_EDITION);
+}
 
 void report_editor_startup_failure(const StartupEnvironment& environment, const QString& failure,
                                    const LocalizationManager& localizer,
@@ -141,8 +144,8 @@ void apply_application_style(QApplication& application, const Edition& edition) 
     QCoreApplication::setOrganizationName(qtext(APP_COMPANY));
     QCoreApplication::setApplicationVersion(qtext(APP_VERSION));
     // Matches the .desktop file, so desktops group the windows under the edition's entry.
-    QGuiApplication::setDesktopFileName(edition.editor_enabled ? QStringLiteral("vantrelle")
-                                                               : QStringLiteral("vantrelle-reader"));
+    QGuiApplication::setDesktopFileName(
+        edition.editor_enabled ? QStringLiteral("vantrelle") : QStringLiteral("vantrelle-reader"));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         application.setStyle(style);
     }

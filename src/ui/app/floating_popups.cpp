@@ -10,7 +10,9 @@ namespace vantrelle {
 
 FloatingPopups::FloatingPopups(QObject* parent) : QObject(parent) {}
 
-FloatingPopups::~FloatingPopups() { set_watching(false); }
+FloatingPopups::~FloatingPopups() {
+    set_watching(false);
+}
 
 void FloatingPopups::register_floating_popup(QWidget* popup) {
     if (popup == nullptr || popup == active_) {

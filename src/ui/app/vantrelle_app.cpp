@@ -114,8 +114,7 @@ QString VantrelleApp::t(std::string_view key, const PlaceholderValues& values) c
     return from_utf8(localizer_->translate(key, values));
 }
 
-QString VantrelleApp::tp(std::string_view key, std::int64_t count,
-                         PlaceholderValues values) const {
+QString VantrelleApp::tp(std::string_view key, std::int64_t count, PlaceholderValues values) const {
     return from_utf8(localizer_->plural(key, count, std::move(values)));
 }
 
@@ -299,12 +298,12 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     if (!data) {
         if (show_errors) {
             const std::string& reason = project_file_.last_project_read_error();
-            const QString detail =
-                reason.empty() ? t("open_file_error_detail_unknown")
-                               : t("open_file_error_detail", {{"reason", reason}});
-            message_boxes_->show_error(this, t("open_file_error_title"),
-                                       t("open_file_error_message") + QStringLiteral("\n\n") +
-                                           detail);
+            const QString detail = reason.empty()
+                                       ? t("open_file_error_detail_unknown")
+                                       : t("open_file_error_detail", {{"reason", reason}});
+            message_boxes_->show_error(
+                this, t("open_file_error_title"),
+                t("open_file_error_message") + QStringLiteral("\n\n") + detail);
         }
         return false;
     }
@@ -475,8 +474,8 @@ int VantrelleApp::get_date_header_height() const {
         return 90;
     }
     const DateHeaderRows& rows = state_.visible_date_header_rows;
-    const int shown = int(rows.years) + int(rows.months) + int(rows.weeks) +
-                      int(rows.milestones) + int(rows.sprints) + int(rows.days);
+    const int shown = int(rows.years) + int(rows.months) + int(rows.weeks) + int(rows.milestones) +
+                      int(rows.sprints) + int(rows.days);
     return 21 * shown + 15;
 }
 

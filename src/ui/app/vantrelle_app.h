@@ -40,10 +40,10 @@ class RuntimeErrorReporter;
 // is_reader_mode().
 class VantrelleApp : public QMainWindow {
 public:
-    explicit VantrelleApp(const QString& startup_path = {},
-                          const StartupEnvironment& environment =
-                              StartupEnvironment::for_this_process(),
-                          QWidget* parent = nullptr);
+    explicit VantrelleApp(
+        const QString& startup_path = {},
+        const StartupEnvironment& environment = StartupEnvironment::for_this_process(),
+        QWidget* parent = nullptr);
     ~VantrelleApp() override;
 
     bool is_editor_enabled() const { return edition_->editor_enabled; }
@@ -230,10 +230,10 @@ private:
 // The read-only edition: the same window with the Reader's edition values.
 class VantrelleReaderApp : public VantrelleApp {
 public:
-    explicit VantrelleReaderApp(const QString& startup_path = {},
-                                const StartupEnvironment& environment =
-                                    StartupEnvironment::for_this_process(),
-                                QWidget* parent = nullptr)
+    explicit VantrelleReaderApp(
+        const QString& startup_path = {},
+        const StartupEnvironment& environment = StartupEnvironment::for_this_process(),
+        QWidget* parent = nullptr)
         : VantrelleApp(READER_EDITION, startup_path, environment, parent) {}
 };
 

@@ -37,8 +37,8 @@ QString VantrelleApplication::describe_event_loop_failure(QObject* receiver, QEv
         text += QStringLiteral("\n  while delivering ") +
                 (type != nullptr ? QString::fromLatin1(type) : QString::number(event->type()));
         if (receiver != nullptr) {
-            text += QStringLiteral(" to ") +
-                    QString::fromLatin1(receiver->metaObject()->className());
+            text +=
+                QStringLiteral(" to ") + QString::fromLatin1(receiver->metaObject()->className());
             if (!receiver->objectName().isEmpty()) {
                 text += QStringLiteral(" \"") + receiver->objectName() + u'"';
             }

@@ -128,7 +128,9 @@ void BoardGrid::set_external_pane_visible(bool visible) {
     static_cast<QGridLayout*>(layout())->setRowStretch(2, visible ? 1 : 0);
 }
 
-bool BoardGrid::is_external_pane_visible() const { return !separator_->isHidden(); }
+bool BoardGrid::is_external_pane_visible() const {
+    return !separator_->isHidden();
+}
 
 void BoardGrid::set_action_column_visible(bool visible) {
     action_visible_ = visible;
@@ -137,7 +139,9 @@ void BoardGrid::set_action_column_visible(bool visible) {
     update_corner();
 }
 
-bool BoardGrid::is_action_column_visible() const { return action_visible_; }
+bool BoardGrid::is_action_column_visible() const {
+    return action_visible_;
+}
 
 void BoardGrid::set_topic_column_width(int width) {
     topic_width_ = width;

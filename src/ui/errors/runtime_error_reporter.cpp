@@ -36,8 +36,9 @@ bool g_terminate_installed = false;
                                         : QStringLiteral("terminate called without an exception");
                 const QString stack = capture_stack_trace(1);
                 if (!stack.isEmpty()) {
-                    traceback += QStringLiteral("\nCalls leading to the failure (innermost "
-                                                "first):\n") +
+                    traceback += QStringLiteral(
+                                     "\nCalls leading to the failure (innermost "
+                                     "first):\n") +
                                  stack;
                 }
                 reporter->handle_uncaught_exception(traceback);

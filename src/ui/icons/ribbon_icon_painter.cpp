@@ -120,7 +120,7 @@ void draw_set_color(QPainter& p) {
     p.setPen(icon_pen(OUTLINE, 2.5));
     p.drawEllipse(QPointF(19, 18), 13, 13);
     const std::pair<QPointF, QColor> dots[] = {
-        {QPointF(12, 13), GREEN}, {QPointF(19, 10), BLUE},   {QPointF(26, 13), RED},
+        {QPointF(12, 13), GREEN},  {QPointF(19, 10), BLUE},   {QPointF(26, 13), RED},
         {QPointF(27, 21), PURPLE}, {QPointF(13, 22), YELLOW},
     };
     p.setPen(Qt::NoPen);

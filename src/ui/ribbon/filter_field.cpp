@@ -84,7 +84,9 @@ void FilterField::focusOutEvent(QFocusEvent* event) {
     show_filter_placeholder_if_empty();
 }
 
-void FilterField::update_clear_filter_button() { apply_colors(); }
+void FilterField::update_clear_filter_button() {
+    apply_colors();
+}
 
 void FilterField::apply_colors() {
     const bool active = is_filter_active();

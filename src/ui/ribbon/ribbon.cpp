@@ -258,8 +258,8 @@ QCheckBox* Ribbon::create_view_toggle_checkbox(QWidget* rows, const std::string&
     box->setPalette(colors);
     auto* label = new CheckBoxLabel(box, rows);
     label->setText(translate(label_key));
-    const std::string& code = context_.localizer != nullptr ? context_.localizer->current_language()
-                                                            : std::string("en");
+    const std::string& code =
+        context_.localizer != nullptr ? context_.localizer->current_language() : std::string("en");
     QFont font(qtext(ribbon_label_font_family(code)), ribbon_label_font_size(code));
     font.setBold(true);
     label->setFont(font);
@@ -269,9 +269,8 @@ QCheckBox* Ribbon::create_view_toggle_checkbox(QWidget* rows, const std::string&
     grid->addWidget(label, row_index, 0, Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(box, row_index, 1, Qt::AlignLeft | Qt::AlignVCenter);
     if (on_toggle) {
-        connect(box, &QCheckBox::toggled, this, [callback = std::move(on_toggle)](bool value) {
-            callback(value);
-        });
+        connect(box, &QCheckBox::toggled, this,
+                [callback = std::move(on_toggle)](bool value) { callback(value); });
     }
     if (context_.localized_widgets != nullptr) {
         context_.localized_widgets->register_localized_widget(
@@ -310,7 +309,9 @@ FilterField* Ribbon::create_filter_field(QWidget* section) {
     return field;
 }
 
-void Ribbon::route_tab(QWidget* control) { control->installEventFilter(this); }
+void Ribbon::route_tab(QWidget* control) {
+    control->installEventFilter(this);
+}
 
 RibbonButton* Ribbon::button(std::string_view label_key) const {
     for (RibbonButton* candidate : buttons_) {
@@ -329,12 +330,12 @@ void Ribbon::fit_ribbon_button_label(RibbonButton* button) {
     const QString family = qtext(ribbon_label_font_family(code));
     int points = ribbon_label_font_size(code);
     if (!uses_language_ribbon_label_font(code)) {
-        points = fit_ribbon_label_point_size(
-            label->text(), available, [&family](const QString& word, int size) {
-                QFont font(family, size);
-                font.setBold(true);
-                return QFontMetrics(font).horizontalAdvance(word);
-            });
+        points = fit_ribbon_label_point_size(label->text(), available,
+                                             [&family](const QString& word, int size) {
+                                                 QFont font(family, size);
+                                                 font.setBold(true);
+                                                 return QFontMetrics(font).horizontalAdvance(word);
+                                             });
     }
     QFont font(family, points);
     font.setBold(true);
@@ -436,7 +437,9 @@ void Ribbon::leaveEvent(QEvent* event) {
     QFrame::leaveEvent(event);
 }
 
-void Ribbon::drop_hover(RibbonButton* button) { button->is_hovered = false; }
+void Ribbon::drop_hover(RibbonButton* button) {
+    button->is_hovered = false;
+}
 
 void Ribbon::finish_release(RibbonButton* button) {
     if (active_popup_button_ == button && !active_popup_.isNull()) {
@@ -583,9 +586,8 @@ void Ribbon::position_popup_below_ribbon(QWidget* popup, QWidget* anchor) {
         popup->sizeHint().isValid()) {
         size = popup->sizeHint().expandedTo(popup->minimumSize());
     }
-    const int centre_x = anchor != nullptr
-                             ? anchor->mapToGlobal(QPoint(anchor->width() / 2, 0)).x()
-                             : mapToGlobal(QPoint(width() / 2, 0)).x();
+    const int centre_x = anchor != nullptr ? anchor->mapToGlobal(QPoint(anchor->width() / 2, 0)).x()
+                                           : mapToGlobal(QPoint(width() / 2, 0)).x();
     const int bar_bottom = mapToGlobal(QPoint(0, height())).y();
     QRect work_area = get_work_area(this);
     if (!work_area.isValid()) {
@@ -635,8 +637,9 @@ void Ribbon::update_ribbon_scroll_controls() {
     bool show_left = !left_scroll_->isHidden();
     bool show_right = !right_scroll_->isHidden();
     for (int round = 0; round < 4; ++round) {
-        const int viewport = std::max(
-            1, full_width - RIBBON_SCROLL_BUTTON_WIDTH * ((show_left ? 1 : 0) + (show_right ? 1 : 0)));
+        const int viewport =
+            std::max(1, full_width - RIBBON_SCROLL_BUTTON_WIDTH *
+                                         ((show_left ? 1 : 0) + (show_right ? 1 : 0)));
         const int max_offset = std::max(0, content_width - viewport);
         scroll_offset_ = std::clamp(scroll_offset_, 0, max_offset);
         const bool left = scroll_offset_ > 0;
@@ -680,13 +683,13 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
         return true;
     } else if (watched == active_popup_.data() && event->type() == QEvent::Hide) {
         // A menu that was dismissed without a choice is forgotten shortly after it vanished.
-        QTimer::singleShot(RIBBON_MENU_UNMAP_DELAY_MS, this,
-                           [this, popup = QPointer<QWidget>(active_popup_.data())] {
-                               if (!popup.isNull() && popup == active_popup_ &&
-                                   !popup->isVisible()) {
-                                   close_active_ribbon_popup();
-                               }
-                           });
+        QTimer::singleShot(
+            RIBBON_MENU_UNMAP_DELAY_MS, this,
+            [this, popup = QPointer<QWidget>(active_popup_.data())] {
+                if (!popup.isNull() && popup == active_popup_ && !popup->isVisible()) {
+                    close_active_ribbon_popup();
+                }
+            });
     }
     return QFrame::eventFilter(watched, event);
 }

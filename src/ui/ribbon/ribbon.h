@@ -50,8 +50,8 @@ public:
     void create_option_separator();
     RibbonButton* create_ribbon_button(QWidget* section, std::string label_key, QString icon_name,
                                        std::function<void()> command,
-                                       int width = RIBBON_BUTTON_DEFAULT_WIDTH,
-                                       bool toggle = false, bool localized = true);
+                                       int width = RIBBON_BUTTON_DEFAULT_WIDTH, bool toggle = false,
+                                       bool localized = true);
     // A frame of stacked check box rows (label, then box); width 0 takes what the rows need.
     // space_before < 0 puts the button gap before it.
     QWidget* create_check_box_rows(QWidget* section, int width, int space_before = -1);

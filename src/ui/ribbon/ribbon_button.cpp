@@ -50,7 +50,9 @@ RibbonButton::RibbonButton(Ribbon& ribbon, QWidget* parent, std::string label_ke
     set_label_color(qcolor(OPTION_LABEL_COLOR));
 }
 
-QColor RibbonButton::shown_color() const { return palette().color(QPalette::Window); }
+QColor RibbonButton::shown_color() const {
+    return palette().color(QPalette::Window);
+}
 
 void RibbonButton::show_color(const QColor& color) {
     QPalette colors = palette();

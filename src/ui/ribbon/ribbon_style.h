@@ -57,7 +57,9 @@ inline QString qtext(std::string_view value) {
     return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
-inline QColor qcolor(std::string_view value) { return QColor::fromString(qtext(value)); }
+inline QColor qcolor(std::string_view value) {
+    return QColor::fromString(qtext(value));
+}
 
 inline QFont interface_font(int point_size, bool bold = false) {
     QFont font(qtext(INTERFACE_FONT_FAMILY), point_size);
