@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 #ifdef VANTRELLE_GUI_TESTS
-#include <QApplication>
+#include "ui/app/vantrelle_application.h"
 #else
 #include <QCoreApplication>
 #endif
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     // test's environment properties.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef VANTRELLE_GUI_TESTS
-    QApplication app(argc, argv);
+    // The programs' own application object, so failures escaping handlers are caught as there.
+    vantrelle::VantrelleApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
 #endif

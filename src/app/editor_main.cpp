@@ -1,11 +1,5 @@
-#include "ui/app/vantrelle_app.h"
-
-#include <QApplication>
+#include "ui/app/entry_point.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    const QString startup_path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    vantrelle::VantrelleApp window(startup_path);
-    window.show();
-    return application.exec();
+    return vantrelle::run_editor(argc, argv);
 }

@@ -1,15 +1,745 @@
 #include "ui/app/vantrelle_app.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/app/board_mode_labels.h"
+#include "core/app/date_range.h"
+#include "core/app/file_extensions.h"
+#include "core/app/preferences.h"
+#include "core/app/project_title.h"
+#include "core/app/unsaved_changes.h"
+#include "core/app/user_data.h"
+#include "core/model/constants.h"
+#include "core/model/state_json.h"
+#include "ui/app/floating_popups.h"
+#include "ui/board/board_grid.h"
+#include "ui/errors/runtime_error_reporter.h"
+#include "ui/ribbon/filter_field.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/ribbon_style.h"
+
+#ifdef Q_OS_WIN
+#include <shobjidl.h>
+#endif
+
 namespace vantrelle {
 
-VantrelleApp::VantrelleApp(const QString& startup_path_in, QWidget* parent)
-    : QMainWindow(parent), startup_path(startup_path_in) {
-    setWindowTitle(QStringLiteral("Vantrelle"));
-    resize(1280, 720);
-    setMinimumSize(960, 540);
-    setStyleSheet(QStringLiteral("QMainWindow { background: #242424; }"));
+namespace {
+
+QString from_utf8(const std::string& value) {
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
-VantrelleApp::~VantrelleApp() = default;
+}  // namespace
+
+VantrelleApp::VantrelleApp(const QString& startup_path, const StartupEnvironment& environment,
+                           QWidget* parent)
+    : VantrelleApp(EDITOR_EDITION, startup_path, environment, parent) {}
+
+VantrelleApp::VantrelleApp(const Edition& edition, const QString& startup_path,
+                           const StartupEnvironment& environment, QWidget* parent)
+    : QMainWindow(parent),
+      edition_(&edition),
+      environment_(environment),
+      message_boxes_(std::make_unique<MessageBoxes>()),
+      project_file_(edition.editor_enabled) {
+    // The edition is a constructor argument rather than a virtual function: start-up already
+    // depends on it, and virtual calls made while constructing the base would see the Editor.
+    construct(startup_path);
+}
+
+VantrelleApp::~VantrelleApp() {
+    // The content goes first, while the localizer, the registry and the popup bookkeeping it
+    // refers to still exist.
+    delete takeCentralWidget();
+    delete floating_popups_;
+    floating_popups_ = nullptr;
+}
+
+void VantrelleApp::construct(const QString& startup_path) {
+    set_app_window_icon();
+
+    setWindowTitle(from_utf8(std::string(APP_NAME)));
+    resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    if (environment_.maximize) {
+        QTimer::singleShot(0, this, [this] { maximize_window(); });
+    }
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, qcolor(WINDOW_BG));
+    setPalette(colors);
+
+    block_text_font_ = interface_font(9, true);
+    time_summary_header_font_ = interface_font(8, true);
+    today_ = QDate::currentDate();
+    const DateRange range = get_default_project_date_range(today_);
+    state_ = make_initial_state(range.begin, range.end);
+    localizer_ = std::make_unique<LocalizationManager>(environment_.locales_dir, state_.language);
+    install_exception_handlers();
+
+    ensure_user_data_paths();
+    last_dialog_folder_ = environment_.program_dir;
+
+    switch (classify_startup_path(startup_path, is_editor_enabled())) {
+        case StartupPathKind::Project:
+            startup_project_ = startup_path;
+            break;
+        case StartupPathKind::Workspace:
+            startup_workspace_ = startup_path;
+            break;
+        case StartupPathKind::Ignored:
+            break;
+    }
+
+    load_state();
+    build_layout();
+    update_project_title();
+    QTimer::singleShot(INITIAL_EXTERNAL_REDRAW_DELAY_MS, this,
+                       [this] { redraw_after_initial_external_layout(); });
+    schedule_startup_popup();
+}
+
+QString VantrelleApp::t(std::string_view key, const PlaceholderValues& values) const {
+    return from_utf8(localizer_->translate(key, values));
+}
+
+QString VantrelleApp::tp(std::string_view key, std::int64_t count, PlaceholderValues values) const {
+    return from_utf8(localizer_->plural(key, count, std::move(values)));
+}
+
+void VantrelleApp::set_message_boxes(std::unique_ptr<MessageBoxes> boxes) {
+    message_boxes_ = boxes ? std::move(boxes) : std::make_unique<MessageBoxes>();
+}
+
+// ---- start-up ----
+
+void VantrelleApp::set_app_window_icon() {
+#ifdef Q_OS_WIN
+    SetCurrentProcessExplicitAppUserModelID(
+        reinterpret_cast<PCWSTR>(from_utf8(std::string(edition_->app_id)).utf16()));
+#endif
+    const QFileInfo base(
+        QDir(environment_.assets_dir)
+            .filePath(from_utf8(std::string(edition_->app_icon_png)).section(u'/', 1)));
+    QIcon icon;
+    for (const int size : APP_ICON_SIZES) {
+        const QString path =
+            base.dir().filePath(base.completeBaseName() + QStringLiteral("_%1.png").arg(size));
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    if (icon.isNull()) {
+        const QImage image = QImageReader(base.filePath()).read();
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    if (icon.isNull()) {
+        return;  // the toolkit's default icon stays
+    }
+    window_icon_ = icon;
+    setWindowIcon(window_icon_);
+    QApplication::setWindowIcon(window_icon_);
+}
+
+void VantrelleApp::maximize_window() {
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        return;
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (!isMaximized() && isVisible()) {
+        // Where the window system offers no maximized state, take the whole screen instead.
+        setGeometry(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
+    }
+}
+
+void VantrelleApp::install_exception_handlers() {
+    RuntimeErrorEnvironment environment;
+    environment.edition = *edition_;
+    environment.data_dir = environment_.data_dir;
+    environment.home_dir = environment_.home_dir;
+    environment.install_dir = QDir::toNativeSeparators(environment_.program_dir);
+    environment.current_project_path = [this] { return current_project_path_; };
+    environment.translate = [this](std::string_view key, const PlaceholderValues& values) {
+        return t(key, values);
+    };
+    environment.show_error_box = [this](const QString& title, const QString& text) {
+        message_boxes_->show_error(this, title, text);
+    };
+    error_reporter_ = std::make_unique<RuntimeErrorReporter>(std::move(environment));
+    error_reporter_->install_exception_handlers();
+}
+
+void VantrelleApp::ensure_user_data_paths() {
+    ensure_user_data_dir(environment_.data_dir);
+    migrate_legacy_preferences(environment_.data_dir, environment_.program_dir);
+}
+
+void VantrelleApp::save_preferences() {
+    Preferences preferences;
+    preferences.last_project_path = current_project_path_;
+    preferences.last_folder = get_current_dialog_folder();
+    preferences.auto_save_enabled = auto_save_enabled_;
+    write_preferences(environment_.data_dir, preferences, is_editor_enabled());
+}
+
+QString VantrelleApp::get_current_dialog_folder() const {
+    return vantrelle::get_current_dialog_folder(current_project_path_, last_dialog_folder_,
+                                                environment_.program_dir);
+}
+
+QString VantrelleApp::get_dialog_initial_dir() const {
+    return vantrelle::get_dialog_initial_dir(last_dialog_folder_, environment_.program_dir);
+}
+
+void VantrelleApp::load_state() {
+    const PreferencesRead preferences = read_preferences(environment_.data_dir);
+    const StartupLoadPlan plan =
+        plan_startup_load(preferences, startup_project_, startup_workspace_);
+    if (!plan.last_dialog_folder.isEmpty()) {
+        last_dialog_folder_ = plan.last_dialog_folder;
+    }
+    auto_save_enabled_ = plan.auto_save_enabled;
+    missing_project_path_ = plan.missing_project_path;
+    switch (plan.action) {
+        case StartupLoadAction::None:
+            break;
+        case StartupLoadAction::OpenNamedProject:
+            // An unreadable file leaves the window empty, without a message.
+            load_project_from_path(plan.project_path, false, false);
+            break;
+        case StartupLoadAction::RestoreLastProject: {
+            const std::optional<Json> data = project_file_.read_project_state(plan.project_path);
+            if (!data) {
+                missing_project_path_ = plan.project_path;
+                break;
+            }
+            set_current_project_path(plan.project_path);
+            restore_project_state(*data, true);
+            break;
+        }
+    }
+}
+
+void VantrelleApp::schedule_startup_popup() {
+    scheduled_popup_ = choose_startup_popup(
+        is_editor_enabled(), !startup_workspace_.isEmpty(), !missing_project_path_.isEmpty(),
+        state_.auto_sync_change_pending, /*workspace_removals_pending=*/false);
+    switch (scheduled_popup_.popup) {
+        case StartupPopup::None:
+            return;
+        case StartupPopup::WorkspacePrompt:
+            QTimer::singleShot(scheduled_popup_.delay_ms, this,
+                               [this] { show_startup_workspace_prompt(); });
+            return;
+        case StartupPopup::MissingProject:
+            QTimer::singleShot(scheduled_popup_.delay_ms, this,
+                               [this] { show_missing_last_project_popup(); });
+            return;
+        case StartupPopup::AutoSyncChanges:
+            QTimer::singleShot(scheduled_popup_.delay_ms, this,
+                               [this] { show_workspace_auto_sync_changes_popup(); });
+            return;
+        case StartupPopup::WorkspaceRemovals:
+            QTimer::singleShot(scheduled_popup_.delay_ms, this,
+                               [this] { show_external_workspace_removals_popup(); });
+            return;
+    }
+}
+
+// The pop-ups themselves come with the project lifecycle and the workspace subsystems. Until
+// then each records that start-up asked for it and shows nothing.
+void VantrelleApp::show_startup_workspace_prompt() {
+    shown_popups_.push_back(StartupPopup::WorkspacePrompt);
+}
+
+void VantrelleApp::show_missing_last_project_popup() {
+    shown_popups_.push_back(StartupPopup::MissingProject);
+}
+
+void VantrelleApp::show_workspace_auto_sync_changes_popup() {
+    shown_popups_.push_back(StartupPopup::AutoSyncChanges);
+}
+
+void VantrelleApp::show_external_workspace_removals_popup() {
+    shown_popups_.push_back(StartupPopup::WorkspaceRemovals);
+}
+
+void VantrelleApp::redraw_after_initial_external_layout() {
+    // The external pane is drawn by the external-files subsystem; nothing is linked yet.
+}
+
+// ---- the project ----
+
+void VantrelleApp::set_current_project_path(const QString& path) {
+    current_project_path_ = path;
+    project_file_.set_current_project_path(path);
+    if (error_reporter_) {
+        error_reporter_->refresh_fatal_signal_entry();
+    }
+}
+
+bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool show_errors) {
+    const std::optional<Json> data = project_file_.read_project_state(path);
+    if (!data) {
+        if (show_errors) {
+            const std::string& reason = project_file_.last_project_read_error();
+            const QString detail = reason.empty()
+                                       ? t("open_file_error_detail_unknown")
+                                       : t("open_file_error_detail", {{"reason", reason}});
+            message_boxes_->show_error(
+                this, t("open_file_error_title"),
+                t("open_file_error_message") + QStringLiteral("\n\n") + detail);
+        }
+        return false;
+    }
+    set_current_project_path(path);
+    last_dialog_folder_ = QFileInfo(path).absolutePath();
+    missing_project_path_.clear();
+    restore_project_state(*data, false);
+    unsaved_changes_ = false;
+    unsaved_since_.reset();
+    save_preferences();
+    if (layout_built_) {
+        update_project_title();
+        update_save_button();
+        refresh_last_modification_info();
+    }
+    (void)redraw;  // the board views redraw once they exist
+    return true;
+}
+
+void VantrelleApp::restore_project_state(const Json& data, bool on_topics_board) {
+    Json prepared = data;
+    if (on_topics_board && prepared.is_object()) {
+        // The last project always reopens on the Topics board.
+        prepared["board_mode"] = std::string(BOARD_MODE_TOPICS);
+    }
+    RestoreEnvironment environment;
+    environment.external_base_dir = current_project_path_.isEmpty()
+                                        ? environment_.program_dir
+                                        : QFileInfo(current_project_path_).absolutePath();
+    RestoreReport report;
+    restoring_state_ = true;
+    state_ = restore_state(state_, prepared, environment, nullptr, &report);
+    restoring_state_ = false;
+    localizer_->set_language(state_.language);
+    if (report.external_dependency_sync_changed) {
+        // Data taken over from linked files is written once the window runs.
+        QTimer::singleShot(0, this, [this] { save_state(); });
+    }
+    if (layout_built_) {
+        apply_state_to_widgets();
+    }
+}
+
+void VantrelleApp::save_state() {
+    if (is_reader_mode() || current_project_path_.isEmpty() || restoring_state_) {
+        return;
+    }
+    if (!auto_save_enabled_) {
+        mark_project_dirty();
+        return;
+    }
+    write_state_to_current_project();
+}
+
+bool VantrelleApp::write_state_to_current_project() {
+    if (is_reader_mode() || current_project_path_.isEmpty()) {
+        return false;
+    }
+    if (!project_file_.write_state_to_current_project(serialize_state(state_))) {
+        return false;
+    }
+    unsaved_changes_ = false;
+    unsaved_since_.reset();
+    if (layout_built_) {
+        update_save_button();
+        refresh_last_modification_info();
+    }
+    return true;
+}
+
+void VantrelleApp::mark_project_dirty() {
+    if (current_project_path_.isEmpty()) {
+        return;
+    }
+    if (!unsaved_changes_) {
+        unsaved_since_ = QDateTime::currentDateTime();
+    }
+    unsaved_changes_ = true;
+    if (layout_built_) {
+        update_save_button();
+    }
+}
+
+// ---- closing ----
+
+QString VantrelleApp::get_unsaved_elapsed_text() const {
+    return vantrelle::get_unsaved_elapsed_text(unsaved_changes_ ? unsaved_since_ : std::nullopt,
+                                               QDateTime::currentDateTime());
+}
+
+void VantrelleApp::close_inline_editors(bool keep_text) {
+    // The block text editor and the topic editor come with the board; none exists yet.
+    (void)keep_text;
+}
+
+void VantrelleApp::close_info_windows() {
+    // The About, Documentation and Shortcuts windows come with the menus; none exists yet.
+}
+
+bool VantrelleApp::on_close() {
+    close_inline_editors(is_editor_enabled());
+    close_info_windows();
+    if (is_editor_enabled()) {
+        if (auto_save_enabled_) {
+            save_state();
+        } else if (unsaved_changes_ && !current_project_path_.isEmpty()) {
+            const bool save = message_boxes_->ask_yes_no(
+                this, t("unsaved_changes_title"),
+                t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
+            if (save && !write_state_to_current_project()) {
+                // Nothing may be lost: the window stays open with the changes.
+                message_boxes_->show_error(this, t("save_project_as"), t("save_error"));
+                return false;
+            }
+        }
+    }
+    project_file_.remove_project_asset_dirs();
+    return true;
+}
+
+void VantrelleApp::closeEvent(QCloseEvent* event) {
+    if (on_close()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool VantrelleApp::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !focus_refresh_pending_) {
+        focus_refresh_pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            focus_refresh_pending_ = false;
+            on_app_focus_in();
+        });
+    }
+    return QMainWindow::event(event);
+}
+
+void VantrelleApp::on_app_focus_in() {
+    // Secondary windows stay above the main window when it is brought forward.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->parentWidget() != nullptr &&
+            window->parentWidget()->window() == this) {
+            window->raise();
+        }
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+// ---- window content ----
+
+void VantrelleApp::update_project_title() {
+    setWindowTitle(get_project_window_title(current_project_path_));
+}
+
+int VantrelleApp::get_left_header_width() const {
+    return board_grid_ != nullptr ? board_grid_->get_left_header_width() : 0;
+}
+
+int VantrelleApp::get_date_header_height() const {
+    // 21 pixels per shown date row and the 15-pixel key-date bar; the Time Summary header is
+    // fixed. The timeline layout takes this over once it exists.
+    if (state_.board_mode == BOARD_MODE_TIME_SUMMARY) {
+        return 90;
+    }
+    const DateHeaderRows& rows = state_.visible_date_header_rows;
+    const int shown = int(rows.years) + int(rows.months) + int(rows.weeks) + int(rows.milestones) +
+                      int(rows.sprints) + int(rows.days);
+    return 21 * shown + 15;
+}
+
+void VantrelleApp::refresh_last_modification_info() {
+    if (board_grid_ == nullptr) {
+        return;
+    }
+    LastModificationCorner corner;
+    corner.label = t("last_modification");
+    corner.time_text =
+        format_last_modification_time(get_project_modification_time(current_project_path_));
+    corner.header_height = get_date_header_height();
+    corner.offset_y = 0;
+    board_grid_->set_last_modification(corner);
+}
+
+std::vector<std::pair<QString, QString>> VantrelleApp::get_project_filetypes() const {
+    return {{t("project_files"), QStringLiteral("*") + from_utf8(std::string(PROJECT_EXTENSION))},
+            {t("legacy_project_files"),
+             QStringLiteral("*") + from_utf8(std::string(LEGACY_PROJECT_EXTENSION))},
+            {t("json_files"), QStringLiteral("*.json")},
+            {t("all_files"), QStringLiteral("*.*")}};
+}
+
+std::vector<std::pair<QString, QString>> VantrelleApp::get_workspace_filetypes() const {
+    return {
+        {t("workspace_files"), QStringLiteral("*") + from_utf8(std::string(WORKSPACE_EXTENSION))},
+        {t("legacy_workspace_files"),
+         QStringLiteral("*") + from_utf8(std::string(LEGACY_WORKSPACE_EXTENSION))},
+        {t("json_files"), QStringLiteral("*.json")},
+        {t("all_files"), QStringLiteral("*.*")}};
+}
+
+void VantrelleApp::register_localized_widget(QWidget* widget, std::string key,
+                                             LocalizedFontRole role) {
+    localized_widgets_.register_localized_widget(widget, std::move(key), role);
+}
+
+void VantrelleApp::refresh_localized_widgets() {
+    localized_widgets_.refresh_localized_widgets(*localizer_);
+    sync_view_toggle_vars();
+    refresh_board_mode_menu();
+    refresh_display_mode_menu();
+    if (filter_field_ != nullptr) {
+        filter_field_->set_placeholder_word(t("filter"));
+    }
+    if (ribbon_ != nullptr) {
+        ribbon_->refresh_icons();
+        ribbon_->remeasure_content();
+    }
+    refresh_last_modification_info();
+}
+
+void VantrelleApp::set_language(std::string_view language) {
+    state_.language = std::string(language);
+    localizer_->set_language(language);
+    refresh_localized_widgets();
+}
+
+void VantrelleApp::apply_options_bar_theme() {
+    if (ribbon_ != nullptr) {
+        ribbon_->apply_options_bar_theme(state_.is_people_family());
+    }
+}
+
+void VantrelleApp::sync_view_toggle_vars() {
+    const bool values[] = {state_.show_all_dependences, state_.show_team_tag_icons,
+                           state_.show_links};
+    for (std::size_t i = 0; i < view_toggles_.size(); ++i) {
+        const QSignalBlocker blocker(view_toggles_[i]);
+        view_toggles_[i]->setChecked(values[i]);
+    }
+    if (auto_save_checkbox_ != nullptr) {
+        const QSignalBlocker blocker(auto_save_checkbox_);
+        auto_save_checkbox_->setChecked(auto_save_enabled_);
+    }
+}
+
+void VantrelleApp::refresh_board_mode_menu() {
+    if (board_mode_dropdown_ == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(board_mode_dropdown_);
+    board_mode_dropdown_->clear();
+    for (const std::string_view mode : BOARD_MODES) {
+        board_mode_dropdown_->addItem(t(board_mode_label_key(std::string(mode))));
+    }
+    const auto it = std::find(BOARD_MODES.begin(), BOARD_MODES.end(), state_.board_mode);
+    board_mode_dropdown_->setCurrentIndex(
+        it == BOARD_MODES.end() ? 0 : static_cast<int>(it - BOARD_MODES.begin()));
+}
+
+void VantrelleApp::refresh_display_mode_menu() {
+    if (display_mode_dropdown_ == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(display_mode_dropdown_);
+    display_mode_dropdown_->clear();
+    display_mode_dropdown_->addItem(t("days"));
+    display_mode_dropdown_->addItem(t("weeks"));
+    display_mode_dropdown_->setCurrentIndex(state_.display_mode == DISPLAY_MODE_WEEKS ? 1 : 0);
+}
+
+QColor VantrelleApp::get_default_team_icon_color() const {
+    if (state_.default_block_color_mode == "team" && !state_.default_team_tags.empty()) {
+        const auto it = state_.team_colors.find(state_.default_team_tags.front());
+        if (it != state_.team_colors.end()) {
+            const QColor color = QColor::fromString(from_utf8(it->second));
+            if (color.isValid()) {
+                return color;
+            }
+        }
+    }
+    const QColor color = QColor::fromString(from_utf8(state_.default_block_color));
+    return color.isValid() ? color : qcolor(BLOCK_COLOR);
+}
+
+void VantrelleApp::update_default_team_button_icon() {
+    if (ribbon_ == nullptr) {
+        return;
+    }
+    if (RibbonButton* button = ribbon_->button("default_team")) {
+        button->icon_canvas()->update();
+    }
+}
+
+void VantrelleApp::update_save_button() {
+    if (ribbon_ == nullptr) {
+        return;
+    }
+    if (RibbonButton* button = ribbon_->button("save")) {
+        ribbon_->set_ribbon_button_disabled(button,
+                                            auto_save_enabled_ || current_project_path_.isEmpty());
+    }
+}
+
+void VantrelleApp::apply_state_to_widgets() {
+    refresh_board_mode_menu();
+    refresh_display_mode_menu();
+    sync_view_toggle_vars();
+    if (filter_field_ != nullptr) {
+        filter_field_->set_filter_text_quietly(from_utf8(state_.active.filter_text));
+    }
+    apply_options_bar_theme();
+    apply_board_mode_layout();
+    refresh_localized_widgets();
+    update_save_button();
+}
+
+// ---- board modes ----
+
+void VantrelleApp::set_board_mode(const QString& board_or_label) {
+    const std::string mode =
+        board_mode_from_label(board_or_label, t("per_people"), t("time_summary"));
+    if (mode == state_.board_mode) {
+        refresh_board_mode_menu();
+        return;
+    }
+    // Each board family keeps its own filter, visible teams, line visibility and line height.
+    state_.family_view() = state_.active;
+    (state_.is_people_family() ? state_.people_line_height : state_.topic_line_height) =
+        state_.line_height;
+    state_.board_mode = mode;
+    state_.active = state_.family_view();
+    state_.line_height =
+        state_.is_people_family() ? state_.people_line_height : state_.topic_line_height;
+    if (filter_field_ != nullptr) {
+        filter_field_->set_filter_text_quietly(from_utf8(state_.active.filter_text));
+    }
+    refresh_board_mode_menu();
+    apply_options_bar_theme();
+    apply_board_mode_layout();
+    refresh_last_modification_info();
+    save_state();
+}
+
+void VantrelleApp::switch_board_mode_by_tab() {
+    const std::string_view next =
+        state_.board_mode == BOARD_MODE_PEOPLE ? BOARD_MODE_TOPICS : BOARD_MODE_PEOPLE;
+    set_board_mode(from_utf8(std::string(next)));
+}
+
+void VantrelleApp::apply_board_mode_layout() {
+    if (board_grid_ != nullptr) {
+        board_grid_->set_action_column_visible(state_.board_mode != BOARD_MODE_TIME_SUMMARY);
+    }
+    if (ribbon_ != nullptr) {
+        if (RibbonButton* button = ribbon_->button("default_team")) {
+            ribbon_->set_ribbon_button_disabled(button, state_.is_people_family());
+        }
+    }
+}
+
+void VantrelleApp::set_display_mode(const QString& mode_or_label) {
+    const std::string mode = display_mode_from_label(mode_or_label, t("weeks"));
+    if (mode == state_.display_mode) {
+        return;
+    }
+    state_.display_mode = mode;
+    save_state();
+}
+
+// ---- ribbon commands ----
+
+void VantrelleApp::show_get_editor_available_soon() {
+    message_boxes_->show_information(this, t("get_editor"), t("get_editor_available_soon"));
+}
+
+void VantrelleApp::toggle_auto_save(bool enabled) {
+    auto_save_enabled_ = enabled;
+    save_preferences();
+    if (enabled && unsaved_changes_) {
+        write_state_to_current_project();
+    }
+    update_save_button();
+}
+
+void VantrelleApp::on_filter_changed(const QString& text) {
+    if (restoring_state_) {
+        return;
+    }
+    state_.active.filter_text = text.trimmed().isEmpty() ? std::string() : text.toStdString();
+    save_state();
+}
+
+void VantrelleApp::set_view_toggle(int which, bool value) {
+    switch (which) {
+        case SHOW_ALL_DEPENDENCES:
+            state_.show_all_dependences = value;
+            break;
+        case SHOW_TEAM_TAG_ICONS:
+            state_.show_team_tag_icons = value;
+            break;
+        case SHOW_LINKS:
+            state_.show_links = value;
+            break;
+        default:
+            return;
+    }
+    save_state();
+}
+
+// Commands whose behaviour comes with later subsystems: the buttons exist and respond to the
+// pointer, and these do nothing yet.
+void VantrelleApp::create_new_project_file() {}
+void VantrelleApp::open_project_file() {}
+void VantrelleApp::save_current_project() {}
+void VantrelleApp::save_project_as() {}
+void VantrelleApp::open_external_files_window() {}
+void VantrelleApp::open_language_menu() {}
+void VantrelleApp::open_info_menu() {}
+void VantrelleApp::open_range_window() {}
+void VantrelleApp::go_to_begin() {}
+void VantrelleApp::center_on_today() {}
+void VantrelleApp::go_to_end() {}
+void VantrelleApp::change_line_height(int) {}
+void VantrelleApp::open_default_team_tag_menu() {}
+void VantrelleApp::open_default_color_menu() {}
+void VantrelleApp::open_team_reminders_window() {}
+void VantrelleApp::open_setup_menu() {}
+void VantrelleApp::open_visible_team_tag_menu() {}
+void VantrelleApp::show_all_lines() {}
+void VantrelleApp::focus_next_warning() {}
+void VantrelleApp::clear_empty_lines() {}
+void VantrelleApp::confirm_clear_all() {}
 
 }  // namespace vantrelle

@@ -1,33 +1,240 @@
 #pragma once
 
-#include "core/app/editions.h"
-
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFont>
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/app/editions.h"
+#include "core/app/startup.h"
+#include "core/container/project_file.h"
+#include "core/localization/localization_manager.h"
+#include "core/model/project_state.h"
+#include "ui/app/localized_widgets.h"
+#include "ui/app/message_boxes.h"
+#include "ui/app/startup_environment.h"
+
 namespace vantrelle {
 
-// The main window. It owns the project state and coordinates the subsystems; the rules
-// themselves live in the core and board libraries.
+class BoardGrid;
+class FilterField;
+class FloatingPopups;
+class Ribbon;
+class RibbonButton;
+class RuntimeErrorReporter;
+
+// The main window of both editions. It owns the one project state and wires the parts together:
+// the ribbon, the board grid, the project file, the runtime error reporter. Rules live in the
+// core and board libraries; this class turns input into their operations and shows the results.
+//
+// The Reader edition is VantrelleReaderApp; every difference asks is_editor_enabled() or
+// is_reader_mode().
 class VantrelleApp : public QMainWindow {
 public:
-    explicit VantrelleApp(const QString& startup_path = {}, QWidget* parent = nullptr);
+    explicit VantrelleApp(
+        const QString& startup_path = {},
+        const StartupEnvironment& environment = StartupEnvironment::for_this_process(),
+        QWidget* parent = nullptr);
     ~VantrelleApp() override;
 
-    bool is_editor_enabled() const { return edition().editor_enabled; }
+    bool is_editor_enabled() const { return edition_->editor_enabled; }
     bool is_reader_mode() const { return !is_editor_enabled(); }
-    virtual const Edition& edition() const { return EDITOR_EDITION; }
+    const Edition& edition() const { return *edition_; }
+
+    // Texts of the current language.
+    QString t(std::string_view key, const PlaceholderValues& values = {}) const;
+    QString tp(std::string_view key, std::int64_t count, PlaceholderValues values = {}) const;
+    const LocalizationManager& localizer() const { return *localizer_; }
+
+    // Start-up and closing.
+    void set_app_window_icon();
+    void maximize_window();
+    void ensure_user_data_paths();
+    void save_preferences();
+    QString get_current_dialog_folder() const;
+    QString get_dialog_initial_dir() const;
+    // Closes the window's content in order; false when the window must stay open (a save the
+    // user asked for failed).
+    bool on_close();
+    void close_info_windows();
+    QString get_unsaved_elapsed_text() const;
+
+    // The project.
+    const ProjectState& state() const { return state_; }
+    const QString& current_project_path() const { return current_project_path_; }
+    const QString& missing_project_path() const { return missing_project_path_; }
+    const QString& last_dialog_folder() const { return last_dialog_folder_; }
+    bool auto_save_enabled() const { return auto_save_enabled_; }
+    bool has_unsaved_changes() const { return unsaved_changes_; }
+    // Reads and shows a project; false (with an error box when asked) when it cannot be read.
+    bool load_project_from_path(const QString& path, bool redraw = true, bool show_errors = true);
+    // After a change: writes the project with auto-save on, else marks it unsaved. Nothing in the
+    // Reader or without a project.
+    void save_state();
+    bool write_state_to_current_project();
+    void mark_project_dirty();
+
+    // Start-up pop-ups. Which one is scheduled, and which have run.
+    StartupPopupChoice scheduled_startup_popup() const { return scheduled_popup_; }
+    const std::vector<StartupPopup>& shown_startup_popups() const { return shown_popups_; }
+    void show_startup_workspace_prompt();
+    void show_missing_last_project_popup();
+    void show_workspace_auto_sync_changes_popup();
+    void show_external_workspace_removals_popup();
+    void redraw_after_initial_external_layout();
+
+    // Window content.
+    void update_project_title();
+    void refresh_last_modification_info();
+    int get_left_header_width() const;
+    int get_date_header_height() const;
+    std::vector<std::pair<QString, QString>> get_project_filetypes() const;
+    std::vector<std::pair<QString, QString>> get_workspace_filetypes() const;
+    void register_localized_widget(QWidget* widget, std::string key,
+                                   LocalizedFontRole role = LocalizedFontRole::None);
+    void refresh_localized_widgets();
+    void apply_options_bar_theme();
+    void sync_view_toggle_vars();
+    void refresh_board_mode_menu();
+    void refresh_display_mode_menu();
+    void update_default_team_button_icon();
+    void update_save_button();
+    void restore_main_canvas_focus();
+    QColor get_default_team_icon_color() const;
+
+    // Board modes (the drop-down and Tab).
+    void set_board_mode(const QString& board_or_label);
+    void switch_board_mode_by_tab();
+    void apply_board_mode_layout();
+    void set_display_mode(const QString& mode_or_label);
+    void set_language(std::string_view language);
+
+    // Ribbon commands.
+    void create_new_project_file();
+    void open_project_file();
+    void show_get_editor_available_soon();
+    void save_current_project();
+    void toggle_auto_save(bool enabled);
+    void save_project_as();
+    void open_external_files_window();
+    void open_language_menu();
+    void open_info_menu();
+    void open_range_window();
+    void go_to_begin();
+    void center_on_today();
+    void go_to_end();
+    void change_line_height(int delta);
+    void open_default_team_tag_menu();
+    void open_default_color_menu();
+    void open_team_reminders_window();
+    void open_setup_menu();
+    void open_visible_team_tag_menu();
+    void show_all_lines();
+    void focus_next_warning();
+    void clear_empty_lines();
+    void confirm_clear_all();
+    void on_filter_changed(const QString& text);
+    void set_view_toggle(int which, bool value);
+
+    // Parts, for the subsystems and tests that work with them.
+    Ribbon* ribbon() const { return ribbon_; }
+    BoardGrid* board_grid() const { return board_grid_; }
+    FilterField* filter_field() const { return filter_field_; }
+    QComboBox* board_mode_dropdown() const { return board_mode_dropdown_; }
+    QComboBox* display_mode_dropdown() const { return display_mode_dropdown_; }
+    QCheckBox* auto_save_checkbox() const { return auto_save_checkbox_; }
+    QCheckBox* view_toggle_checkbox(int which) const { return view_toggles_.at(which); }
+    FloatingPopups* floating_popups() const { return floating_popups_; }
+    RuntimeErrorReporter* error_reporter() const { return error_reporter_.get(); }
+    const StartupEnvironment& environment() const { return environment_; }
+    MessageBoxes& message_boxes() const { return *message_boxes_; }
+    void set_message_boxes(std::unique_ptr<MessageBoxes> boxes);
+
+    // The view switches in the order of their check boxes.
+    enum ViewToggle { SHOW_ALL_DEPENDENCES = 0, SHOW_TEAM_TAG_ICONS = 1, SHOW_LINKS = 2 };
+
+    static constexpr int INITIAL_WIDTH = 1280;
+    static constexpr int INITIAL_HEIGHT = 720;
+    static constexpr int MIN_WIDTH = 960;
+    static constexpr int MIN_HEIGHT = 540;
+    static constexpr int INITIAL_EXTERNAL_REDRAW_DELAY_MS = 160;
 
 protected:
-    QString startup_path;
+    // For the Reader edition.
+    VantrelleApp(const Edition& edition, const QString& startup_path,
+                 const StartupEnvironment& environment, QWidget* parent);
+
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void construct(const QString& startup_path);
+    void install_exception_handlers();
+    void load_state();
+    void build_layout();
+    void build_ribbon_sections();
+    void schedule_startup_popup();
+    void restore_project_state(const Json& data, bool on_topics_board);
+    void apply_state_to_widgets();
+    void set_current_project_path(const QString& path);
+    void close_inline_editors(bool keep_text);
+    void on_app_focus_in();
+
+    const Edition* edition_;
+    StartupEnvironment environment_;
+    std::unique_ptr<LocalizationManager> localizer_;
+    std::unique_ptr<MessageBoxes> message_boxes_;
+    std::unique_ptr<RuntimeErrorReporter> error_reporter_;
+    ProjectFile project_file_;
+    ProjectState state_;
+    QDate today_;
+    QFont block_text_font_;
+    QFont time_summary_header_font_;
+    QIcon window_icon_;
+
+    QString current_project_path_;
+    QString missing_project_path_;
+    QString last_dialog_folder_;
+    QString startup_project_;
+    QString startup_workspace_;
+    bool auto_save_enabled_ = true;
+    bool unsaved_changes_ = false;
+    std::optional<QDateTime> unsaved_since_;
+    bool restoring_state_ = false;
+    bool layout_built_ = false;
+    bool focus_refresh_pending_ = false;
+
+    StartupPopupChoice scheduled_popup_;
+    std::vector<StartupPopup> shown_popups_;
+
+    LocalizedWidgetRegistry localized_widgets_;
+    FloatingPopups* floating_popups_ = nullptr;
+    Ribbon* ribbon_ = nullptr;
+    BoardGrid* board_grid_ = nullptr;
+    FilterField* filter_field_ = nullptr;
+    QComboBox* board_mode_dropdown_ = nullptr;
+    QComboBox* display_mode_dropdown_ = nullptr;
+    QCheckBox* auto_save_checkbox_ = nullptr;
+    std::vector<QCheckBox*> view_toggles_;
 };
 
 // The read-only edition: the same window with the Reader's edition values.
 class VantrelleReaderApp : public VantrelleApp {
 public:
-    explicit VantrelleReaderApp(const QString& startup_path = {}, QWidget* parent = nullptr)
-        : VantrelleApp(startup_path, parent) {}
-    const Edition& edition() const override { return READER_EDITION; }
+    explicit VantrelleReaderApp(
+        const QString& startup_path = {},
+        const StartupEnvironment& environment = StartupEnvironment::for_this_process(),
+        QWidget* parent = nullptr)
+        : VantrelleApp(READER_EDITION, startup_path, environment, parent) {}
 };
 
 }  // namespace vantrelle

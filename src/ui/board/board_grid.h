@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QScrollBar>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+namespace vantrelle {
+
+inline constexpr int ACTION_COLUMN_WIDTH = 40;
+inline constexpr int GROUP_MARKER_COLUMN_WIDTH = 6;
+inline constexpr int ROW_NUMBER_COLUMN_WIDTH = 24;
+inline constexpr int ROW_TOPIC_COLUMN_START_WIDTH = 96;
+inline constexpr int EXTERNAL_SEPARATOR_HEIGHT = 5;
+// Each fixed-column canvas draws the corner text only when its centre is this close to it.
+inline constexpr int CORNER_TEXT_REACH = 80;
+inline constexpr int CORNER_TEXT_LINE_SPACING = 15;
+
+// The top-left corner above the fixed columns: the last-modification label and time, over the
+// height of the date header rows.
+struct LastModificationCorner {
+    QString label;
+    QString time_text;
+    int header_height = 0;
+    int offset_y = 0;  // the sticky headers' vertical offset
+    int corner_width = 0;
+
+    bool operator==(const LastModificationCorner&) const = default;
+};
+
+// One drawing surface of the board grid. The board views paint on these; until then they show the
+// window background and, on the fixed columns, their part of the corner text.
+class BoardCanvas : public QWidget {
+public:
+    explicit BoardCanvas(const QString& name, QWidget* parent = nullptr);
+
+    // For the fixed columns: where this canvas starts inside the corner, and what the corner shows.
+    void set_corner(int x_in_corner, const LastModificationCorner* corner);
+    // Whether this canvas draws part of the corner text at all.
+    bool draws_corner_text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int x_in_corner_ = 0;
+    const LastModificationCorner* corner_ = nullptr;
+};
+
+// The board under the ribbon: four fixed columns, the board canvas and its vertical scroll bar;
+// a separator and a second row of the same columns for a linked file (hidden until shown); the
+// horizontal scroll bar under the board canvas serves both panes.
+class BoardGrid : public QWidget {
+public:
+    enum Column { ACTION = 0, GROUP_MARKER = 1, ROW_NUMBER = 2, TOPIC = 3, BOARD = 4 };
+    static constexpr int COLUMN_COUNT = 5;
+
+    explicit BoardGrid(QWidget* parent = nullptr);
+
+    BoardCanvas* canvas(Column column) const { return main_[column]; }
+    BoardCanvas* external_canvas(Column column) const { return external_[column]; }
+    QScrollBar* vertical_scroll_bar() const { return vertical_; }
+    QScrollBar* external_vertical_scroll_bar() const { return external_vertical_; }
+    QScrollBar* horizontal_scroll_bar() const { return horizontal_; }
+    QWidget* external_separator() const { return separator_; }
+
+    // Shows or hides the separator and the lower pane; shown, both panes share the height.
+    void set_external_pane_visible(bool visible);
+    bool is_external_pane_visible() const;
+    // The Time Summary board has no action column.
+    void set_action_column_visible(bool visible);
+    bool is_action_column_visible() const;
+    void set_topic_column_width(int width);
+    int topic_column_width() const { return topic_width_; }
+
+    // Width of the fixed columns: the action column (0 when hidden), marker, number and topic.
+    int get_left_header_width() const;
+
+    void set_last_modification(const LastModificationCorner& corner);
+    const LastModificationCorner& last_modification() const { return corner_; }
+
+private:
+    void update_corner();
+
+    std::array<BoardCanvas*, COLUMN_COUNT> main_{};
+    std::array<BoardCanvas*, COLUMN_COUNT> external_{};
+    QScrollBar* vertical_ = nullptr;
+    QScrollBar* external_vertical_ = nullptr;
+    QScrollBar* horizontal_ = nullptr;
+    QWidget* separator_ = nullptr;
+    int topic_width_ = ROW_TOPIC_COLUMN_START_WIDTH;
+    bool action_visible_ = true;
+    LastModificationCorner corner_;
+};
+
+}  // namespace vantrelle
