@@ -164,10 +164,12 @@ TEST_F(WindowStartup, ClosingWithUnsavedWorkAsksAndKeepsTheWindowWhenTheSaveFail
     EXPECT_EQ(recorded.boxes[0].kind, QStringLiteral("question"));
     EXPECT_TRUE(recorded.boxes[0].text.contains(QStringLiteral("00:00")));
 
-    // Yes, but the folder is gone: the error is shown and the window stays open.
+    // Yes, but the folder is now a plain file, so nothing can be written there: the error is
+    // shown and the window stays open. (A merely deleted folder is recreated by the writer.)
     recorded.boxes.clear();
     recorded.answer_yes = true;
     ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(vantrelle::test::write_file(folder, "not a folder"));
     EXPECT_FALSE(window->on_close());
     ASSERT_EQ(recorded.boxes.size(), 2U);
     EXPECT_EQ(recorded.boxes[1].kind, QStringLiteral("error"));
