@@ -1,10 +1,11 @@
 #include "core/app/preferences.h"
 
+#include "core/container/json_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
 
@@ -22,12 +23,6 @@ QString to_qstring_utf8(const std::string& text) {
 std::string to_utf8(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-bool is_valid_utf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(bytes);
-    return !decoder.hasError();
 }
 
 }  // namespace

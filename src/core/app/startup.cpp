@@ -1,5 +1,7 @@
 #include "core/app/startup.h"
 
+#include "core/app/path_labels.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -104,25 +106,8 @@ StartupPopupChoice choose_startup_popup(bool editor_enabled, bool startup_worksp
 
 QString sanitize_startup_error_text(const QString& text, const QString& home_dir,
                                     const QString& data_dir) {
-    std::array<std::pair<QString, QString>, 2> replacements = {{
-        {home_dir, QStringLiteral("%USERPROFILE%")},
-        {data_dir, QStringLiteral("%VANTRELLE_USER_DATA%")},
-    }};
-    std::stable_sort(replacements.begin(), replacements.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    QString result = text;
-    for (const auto& [path, label] : replacements) {
-        if (path.isEmpty()) {
-            continue;
-        }
-        result.replace(path, label);
-        QString forward = path;
-        forward.replace(u'\\', u'/');
-        if (forward != path) {
-            result.replace(forward, label);
-        }
-    }
-    return result;
+    return replace_path_labels(text, {{home_dir, QStringLiteral("%USERPROFILE%")},
+                                      {data_dir, QStringLiteral("%VANTRELLE_USER_DATA%")}});
 }
 
 QString sanitize_startup_error_text(const QString& text) {

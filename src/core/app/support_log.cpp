@@ -1,10 +1,12 @@
 #include "core/app/support_log.h"
 
+#include "core/app/path_labels.h"
+#include "core/container/json_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <QtGlobal>
 
@@ -26,12 +28,6 @@ QByteArray bytes(std::string_view value) {
     return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
 }
 
-bool is_valid_utf8(const QByteArray& data) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(data);
-    return !decoder.hasError();
-}
-
 QString trim_trailing_space(QString value) {
     qsizetype end = value.size();
     while (end > 0 && value.at(end - 1).isSpace()) {
@@ -44,27 +40,10 @@ QString trim_trailing_space(QString value) {
 }  // namespace
 
 QString sanitize_support_log_text(const QString& text_in, const SupportLogPaths& paths) {
-    std::array<std::pair<QString, QString>, 4> replacements = {{
-        {paths.home_dir, text(LABEL_USER_PROFILE)},
-        {paths.data_dir, text(LABEL_USER_DATA)},
-        {paths.install_dir, text(LABEL_INSTALL_DIR)},
-        {paths.project_folder, text(LABEL_PROJECT_FOLDER)},
-    }};
-    std::stable_sort(replacements.begin(), replacements.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    QString result = text_in;
-    for (const auto& [path, label] : replacements) {
-        if (path.isEmpty()) {
-            continue;
-        }
-        result.replace(path, label);
-        QString forward = path;
-        forward.replace(u'\\', u'/');
-        if (forward != path) {
-            result.replace(forward, label);
-        }
-    }
-    return result;
+    return replace_path_labels(text_in, {{paths.home_dir, text(LABEL_USER_PROFILE)},
+                                         {paths.data_dir, text(LABEL_USER_DATA)},
+                                         {paths.install_dir, text(LABEL_INSTALL_DIR)},
+                                         {paths.project_folder, text(LABEL_PROJECT_FOLDER)}});
 }
 
 QString support_log_project_folder(const QString& project_path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,6 +16,10 @@ namespace vantrelle {
 // Offset of the first byte that breaks UTF-8 (overlong forms, surrogates and values above
 // U+10FFFF included), or nothing when the whole text is valid.
 std::optional<std::size_t> find_invalid_utf8(std::string_view text);
+inline bool is_valid_utf8(std::string_view text) { return !find_invalid_utf8(text).has_value(); }
+inline bool is_valid_utf8(const QByteArray& bytes) {
+    return is_valid_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
 
 // True when no array or object in the JSON text is nested deeper than max_depth. A plain scan
 // that skips strings; it does not check the syntax.

@@ -1,5 +1,7 @@
 #include "core/localization/localization_manager.h"
 
+#include "core/container/json_text.h"
+
 #include "core/model/json_read.h"
 
 #include <QDir>
@@ -13,57 +15,6 @@
 namespace vantrelle {
 
 namespace {
-
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). Checked before parsing
-// so that a broken file is reported plainly and its bytes never reach an error message.
-bool is_valid_utf8(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const std::size_t size = static_cast<std::size_t>(bytes.size());
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = data[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) {
-                low = 0xA0;
-            } else if (lead == 0xED) {
-                high = 0x9F;
-            }
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) {
-                low = 0x90;
-            } else if (lead == 0xF4) {
-                high = 0x8F;
-            }
-        } else {
-            return false;
-        }
-        if (size - i < length) {
-            return false;
-        }
-        // Only the first continuation byte has a narrowed range; the rest are 0x80-0xBF.
-        if (data[i + 1] < low || data[i + 1] > high) {
-            return false;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if (data[i + k] < 0x80 || data[i + k] > 0xBF) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
 
 // Reads one catalog file into out; returns why it cannot be used, or nothing on success.
 std::optional<std::string> read_catalog_file(const QString& path, Catalog& out) {
