@@ -55,8 +55,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(temp_.isValid());
         const DateRange range = get_default_project_date_range(QDate(2026, 3, 2));
-        state_ = make_new_project_state(make_initial_state(range.begin, range.end),
-                                        QDate(2026, 3, 2));
+        state_ =
+            make_new_project_state(make_initial_state(range.begin, range.end), QDate(2026, 3, 2));
     }
 
     QString path(const QString& name) const { return temp_.filePath(name); }
@@ -209,8 +209,7 @@ TEST_F(Lifecycle, AFailedAutomaticWriteKeepsTheChangeUnsavedAndIsReportedOnce) {
     ASSERT_TRUE(rename_row("three"));
     EXPECT_FALSE(lifecycle_.has_unsaved_changes());
     EXPECT_EQ(host_.failure_hides, 1);
-    EXPECT_EQ((*read_back(QStringLiteral("blocked/plan.vt")))["rows"][0]["topic"],
-              "three");
+    EXPECT_EQ((*read_back(QStringLiteral("blocked/plan.vt")))["rows"][0]["topic"], "three");
 
     // A new failure is a new notice.
     ASSERT_TRUE(QDir(path(QStringLiteral("blocked"))).removeRecursively());
@@ -314,8 +313,8 @@ TEST(LinkedPathsRebase, RelativePathsFollowTheMoveAndAbsoluteOnesAreStoredRelati
         paths.external_files = {c.stored};
         paths.auto_sync_workspace_path = c.stored;
         paths.dependence_files = {c.stored};
-        const LinkedPaths rebased = rebase_linked_paths(paths, QString::fromUtf8(c.old_dir),
-                                                        QString::fromUtf8(c.new_dir));
+        const LinkedPaths rebased =
+            rebase_linked_paths(paths, QString::fromUtf8(c.old_dir), QString::fromUtf8(c.new_dir));
         EXPECT_EQ(rebased.external_files, std::vector<std::string>{c.rebased});
         EXPECT_EQ(rebased.auto_sync_workspace_path, c.rebased);
         EXPECT_EQ(rebased.dependence_files, std::vector<std::string>{c.rebased});
@@ -328,8 +327,8 @@ namespace {
 // of the linked file; the workspace it saw in other.vt is kept under the file's stored name.
 ProjectState linked_state() {
     const DateRange range = get_default_project_date_range(QDate(2026, 3, 2));
-    ProjectState state = make_new_project_state(make_initial_state(range.begin, range.end),
-                                                QDate(2026, 3, 2));
+    ProjectState state =
+        make_new_project_state(make_initial_state(range.begin, range.end), QDate(2026, 3, 2));
     state.external_files = {"other.vt"};
     state.auto_sync_workspace_path = "team.vtw";
     state.external_workspace_snapshots = {{"other.vt", {{"team_tags", {"Art"}}}}};
@@ -372,11 +371,11 @@ TEST_F(Lifecycle, SaveAsIntoAnotherFolderKeepsLinksAndCrossFileDependencesReacha
     environment.external_base_dir = path(QStringLiteral("b/deep"));
     const ProjectState reopened = restore_state(state_, *written, environment);
     ASSERT_EQ(reopened.external_files.size(), 1U);
-    EXPECT_EQ(QFileInfo(resolve_external_file_path(
-                            QString::fromStdString(reopened.external_files[0]),
-                            environment.external_base_dir))
-                  .canonicalFilePath(),
-              QFileInfo(path(QStringLiteral("a/other.vt"))).canonicalFilePath());
+    EXPECT_EQ(
+        QFileInfo(resolve_external_file_path(QString::fromStdString(reopened.external_files[0]),
+                                             environment.external_base_dir))
+            .canonicalFilePath(),
+        QFileInfo(path(QStringLiteral("a/other.vt"))).canonicalFilePath());
     EXPECT_EQ(reopened.blocks.at(0).depends_on.size(), 1U);
 
     ASSERT_TRUE(lifecycle_.undo_last_action());

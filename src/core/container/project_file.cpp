@@ -582,8 +582,8 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     try {
         if (!QDir().mkpath(folder)) {
-            last_project_write_error_ =
-                "Cannot create the folder '" + QDir::toNativeSeparators(folder).toStdString() + "'.";
+            last_project_write_error_ = "Cannot create the folder '" +
+                                        QDir::toNativeSeparators(folder).toStdString() + "'.";
             return false;
         }
         const PackagedProjectState packaged = build_packaged_project_state(state);
@@ -613,10 +613,10 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
         }
         if (::rename(QFile::encodeName(temp).constData(),
                      QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-            last_project_write_error_ = "Cannot replace '" +
-                                        QDir::toNativeSeparators(target.absoluteFilePath())
-                                            .toStdString() +
-                                        "': " + std::strerror(errno) + ".";
+            last_project_write_error_ =
+                "Cannot replace '" +
+                QDir::toNativeSeparators(target.absoluteFilePath()).toStdString() +
+                "': " + std::strerror(errno) + ".";
             QFile::remove(temp);
             return false;
         }

@@ -80,7 +80,8 @@ void rebase_linked_paths_in_snapshot(Json& snapshot, const QString& old_base_dir
             value = rebase_one(value.get<std::string>(), old_base_dir, new_base_dir);
         }
     };
-    if (auto files = snapshot.find("external_files"); files != snapshot.end() && files->is_array()) {
+    if (auto files = snapshot.find("external_files");
+        files != snapshot.end() && files->is_array()) {
         for (Json& file : *files) {
             rebase_string(file);
         }
@@ -105,7 +106,8 @@ void rebase_linked_paths_in_snapshot(Json& snapshot, const QString& old_base_dir
         snapshots != snapshot.end() && snapshots->is_object()) {
         LinkedPaths keys;
         keys.external_workspace_snapshots = *snapshots;
-        *snapshots = rebase_linked_paths(keys, old_base_dir, new_base_dir).external_workspace_snapshots;
+        *snapshots =
+            rebase_linked_paths(keys, old_base_dir, new_base_dir).external_workspace_snapshots;
     }
 }
 

@@ -283,7 +283,8 @@ void VantrelleApp::redraw_after_change() {
 }
 
 void VantrelleApp::restore_undo_snapshot(const Json& snapshot) {
-    QScrollBar* horizontal = board_grid_ != nullptr ? board_grid_->horizontal_scroll_bar() : nullptr;
+    QScrollBar* horizontal =
+        board_grid_ != nullptr ? board_grid_->horizontal_scroll_bar() : nullptr;
     const int horizontal_value = horizontal != nullptr ? horizontal->value() : 0;
     restore_project_state(snapshot, false);
     redraw_after_change();
