@@ -389,6 +389,8 @@ constexpr const char* PLAIN_KEYS[] = {
     "cancel", "deselect_all", "ok", "select_all",
     // Start-up and closing
     "save_error", "save_project_as", "startup_error_title", "unsaved_changes_title",
+    // A failed automatic save
+    "auto_save_failed_title",
     // Ribbon, file types and window
     "all_files", "auto_save", "calendar_section", "cleaning_section", "clear_all",
     "clear_empty_lines", "days", "default_color", "default_team", "external_files_button",
@@ -467,6 +469,7 @@ const std::map<std::string, std::set<std::string>>& placeholder_keys() {
     static const std::map<std::string, std::set<std::string>> keys = {
         {"startup_error_message", {"error"}},
         {"unsaved_changes_message", {"elapsed"}},
+        {"auto_save_failed_message", {"file", "reason"}},
         {"runtime_error_message", {"log_path"}},
         {"open_file_error_detail", {"reason"}},
         {"edit_period", {"item"}},

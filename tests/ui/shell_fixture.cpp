@@ -25,6 +25,24 @@ bool RecordingMessageBoxes::ask_yes_no(QWidget*, const QString& title, const QSt
     return answer_yes;
 }
 
+QString ScriptedFileDialogs::get_save_path(QWidget*, const FileDialogRequest& request) {
+    return answer(request);
+}
+
+QString ScriptedFileDialogs::get_open_path(QWidget*, const FileDialogRequest& request) {
+    return answer(request);
+}
+
+QString ScriptedFileDialogs::answer(const FileDialogRequest& request) {
+    requests.push_back(request);
+    if (answers.empty()) {
+        return {};
+    }
+    QString path = answers.front();
+    answers.pop_front();
+    return path;
+}
+
 void ShellFixture::SetUp() {
     ASSERT_TRUE(temp_.isValid());
 }
@@ -49,11 +67,16 @@ std::unique_ptr<VantrelleApp> ShellFixture::make_window(EditionKind kind,
         window = std::make_unique<VantrelleReaderApp>(startup_path, environment());
     }
     window->set_message_boxes(std::make_unique<RecordingMessageBoxes>());
+    window->set_file_dialogs(std::make_unique<ScriptedFileDialogs>());
     return window;
 }
 
 RecordingMessageBoxes& ShellFixture::boxes(VantrelleApp& window) {
     return static_cast<RecordingMessageBoxes&>(window.message_boxes());
+}
+
+ScriptedFileDialogs& ShellFixture::dialogs(VantrelleApp& window) {
+    return static_cast<ScriptedFileDialogs&>(window.file_dialogs());
 }
 
 void ShellFixture::write_prefs(const QString& last_project, bool auto_save) {

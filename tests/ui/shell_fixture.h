@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "ui/app/message_boxes.h"
 #include "ui/app/vantrelle_app.h"
+#include "ui/lifecycle/project_file_dialogs.h"
 
 namespace vantrelle::test {
 
@@ -32,6 +34,20 @@ public:
     std::function<void()> while_error_box_open;
 };
 
+// Answers file dialogs from a script instead of showing them; with nothing scripted the user
+// cancels. Records every request.
+class ScriptedFileDialogs : public ProjectFileDialogs {
+public:
+    QString get_save_path(QWidget*, const FileDialogRequest& request) override;
+    QString get_open_path(QWidget*, const FileDialogRequest& request) override;
+
+    std::deque<QString> answers;
+    std::vector<FileDialogRequest> requests;
+
+private:
+    QString answer(const FileDialogRequest& request);
+};
+
 enum class EditionKind { Editor, Reader };
 
 // A window in a throw-away data directory, with the program's data found beside the test binary.
@@ -48,6 +64,7 @@ protected:
     std::unique_ptr<VantrelleApp> make_window(EditionKind kind = EditionKind::Editor,
                                               const QString& startup_path = {});
     RecordingMessageBoxes& boxes(VantrelleApp& window);
+    ScriptedFileDialogs& dialogs(VantrelleApp& window);
 
     void write_prefs(const QString& last_project, bool auto_save = true);
     // A readable project file holding a new project's state, with the board mode given.

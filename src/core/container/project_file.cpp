@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <set>
 
 #include <chrono>
@@ -566,7 +567,13 @@ void sync_folder(const QString& folder) {
 }  // namespace
 
 bool ProjectFile::write_state_to_current_project(const Json& state) {
-    if (!editor_enabled_ || current_project_path_.isEmpty()) {
+    last_project_write_error_.clear();
+    if (!editor_enabled_) {
+        last_project_write_error_ = "This edition does not write projects.";
+        return false;
+    }
+    if (current_project_path_.isEmpty()) {
+        last_project_write_error_ = "No project file is open.";
         return false;
     }
     const QFileInfo target(current_project_path_);
@@ -575,6 +582,8 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     try {
         if (!QDir().mkpath(folder)) {
+            last_project_write_error_ = "Cannot create the folder '" +
+                                        QDir::toNativeSeparators(folder).toStdString() + "'.";
             return false;
         }
         const PackagedProjectState packaged = build_packaged_project_state(state);
@@ -582,10 +591,12 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
         // The reader refuses these sizes; writing such a file would replace a readable project
         // by one that can no longer be opened.
         if (envelope.size() > static_cast<std::size_t>(PROJECT_ARCHIVE_MAX_TOTAL_SIZE)) {
+            last_project_write_error_ = "The project is too large to be saved.";
             return false;
         }
         const std::string payload = encode_project_payload(envelope);
         if (payload.size() > static_cast<std::size_t>(PROJECT_ARCHIVE_MAX_ENTRY_SIZE)) {
+            last_project_write_error_ = "The project is too large to be saved.";
             return false;
         }
         const std::string manifest = project_manifest_text(payload);
@@ -593,13 +604,24 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
             build_zip_archive({{std::string(PROJECT_MANIFEST_ENTRY), manifest},
                                {std::string(PROJECT_PAYLOAD_ENTRY), payload}},
                               PROJECT_COMPRESSION_LEVEL);
-        if (!write_new_file_durably(temp, archive) ||
-            ::rename(QFile::encodeName(temp).constData(),
-                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        if (!write_new_file_durably(temp, archive)) {
+            last_project_write_error_ = "Cannot write in the folder '" +
+                                        QDir::toNativeSeparators(folder).toStdString() +
+                                        "': " + std::strerror(errno) + ".";
             QFile::remove(temp);
             return false;
         }
-    } catch (const std::exception&) {
+        if (::rename(QFile::encodeName(temp).constData(),
+                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+            last_project_write_error_ =
+                "Cannot replace '" +
+                QDir::toNativeSeparators(target.absoluteFilePath()).toStdString() +
+                "': " + std::strerror(errno) + ".";
+            QFile::remove(temp);
+            return false;
+        }
+    } catch (const std::exception& error) {
+        last_project_write_error_ = error.what();
         QFile::remove(temp);
         return false;
     }

@@ -67,6 +67,8 @@ public:
     // temporary file behind, in the Reader edition, without a project path, on any I/O error, or
     // when the result would be too large to be read back.
     bool write_state_to_current_project(const nlohmann::json& state);
+    // Why the last write failed, in English, naming the folder or file; empty after a success.
+    const std::string& last_project_write_error() const { return last_project_write_error_; }
 
     // Forgets cached reads of that file.
     void invalidate_project_read_cache(const QString& path);
@@ -97,6 +99,7 @@ private:
     bool editor_enabled_;
     QString current_project_path_;
     std::string last_project_read_error_;
+    std::string last_project_write_error_;
     std::map<ProjectFileKey, nlohmann::json> read_cache_;
     std::map<ProjectFileKey, std::string> photo_cache_;
     std::vector<QString> asset_dirs_;

@@ -52,6 +52,7 @@ VantrelleApp::VantrelleApp(const Edition& edition, const QString& startup_path,
       edition_(&edition),
       environment_(environment),
       message_boxes_(std::make_unique<MessageBoxes>()),
+      file_dialogs_(std::make_unique<ProjectFileDialogs>()),
       project_file_(edition.editor_enabled) {
     // The edition is a constructor argument rather than a virtual function: start-up already
     // depends on it, and virtual calls made while constructing the base would see the Editor.
@@ -85,6 +86,8 @@ void VantrelleApp::construct(const QString& startup_path) {
     today_ = QDate::currentDate();
     const DateRange range = get_default_project_date_range(today_);
     state_ = make_initial_state(range.begin, range.end);
+    lifecycle_ = std::make_unique<ProjectLifecycle>(is_editor_enabled(), state_, project_file_,
+                                                    static_cast<LifecycleHost&>(*this));
     localizer_ = std::make_unique<LocalizationManager>(environment_.locales_dir, state_.language);
     install_exception_handlers();
 
@@ -104,6 +107,7 @@ void VantrelleApp::construct(const QString& startup_path) {
 
     load_state();
     build_layout();
+    install_undo_shortcut();
     update_project_title();
     QTimer::singleShot(INITIAL_EXTERNAL_REDRAW_DELAY_MS, this,
                        [this] { redraw_after_initial_external_layout(); });
@@ -120,6 +124,10 @@ QString VantrelleApp::tp(std::string_view key, std::int64_t count, PlaceholderVa
 
 void VantrelleApp::set_message_boxes(std::unique_ptr<MessageBoxes> boxes) {
     message_boxes_ = boxes ? std::move(boxes) : std::make_unique<MessageBoxes>();
+}
+
+void VantrelleApp::set_file_dialogs(std::unique_ptr<ProjectFileDialogs> dialogs) {
+    file_dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<ProjectFileDialogs>();
 }
 
 // ---- start-up ----
@@ -193,7 +201,7 @@ void VantrelleApp::save_preferences() {
     Preferences preferences;
     preferences.last_project_path = current_project_path_;
     preferences.last_folder = get_current_dialog_folder();
-    preferences.auto_save_enabled = auto_save_enabled_;
+    preferences.auto_save_enabled = lifecycle_->auto_save_enabled();
     write_preferences(environment_.data_dir, preferences, is_editor_enabled());
 }
 
@@ -213,7 +221,7 @@ void VantrelleApp::load_state() {
     if (!plan.last_dialog_folder.isEmpty()) {
         last_dialog_folder_ = plan.last_dialog_folder;
     }
-    auto_save_enabled_ = plan.auto_save_enabled;
+    lifecycle_->set_auto_save_enabled(plan.auto_save_enabled);
     missing_project_path_ = plan.missing_project_path;
     switch (plan.action) {
         case StartupLoadAction::None:
@@ -229,7 +237,10 @@ void VantrelleApp::load_state() {
                 break;
             }
             set_current_project_path(plan.project_path);
-            restore_project_state(*data, true);
+            if (restore_project_state(*data, true)) {
+                // Data taken over from linked files is written once the window runs.
+                QTimer::singleShot(0, this, [this] { save_state(); });
+            }
             break;
         }
     }
@@ -261,16 +272,8 @@ void VantrelleApp::schedule_startup_popup() {
     }
 }
 
-// The pop-ups themselves come with the project lifecycle and the workspace subsystems. Until
-// then each records that start-up asked for it and shows nothing.
-void VantrelleApp::show_startup_workspace_prompt() {
-    shown_popups_.push_back(StartupPopup::WorkspacePrompt);
-}
-
-void VantrelleApp::show_missing_last_project_popup() {
-    shown_popups_.push_back(StartupPopup::MissingProject);
-}
-
+// The workspace pop-ups come with the workspace subsystem. Until then each records that start-up
+// asked for it and shows nothing.
 void VantrelleApp::show_workspace_auto_sync_changes_popup() {
     shown_popups_.push_back(StartupPopup::AutoSyncChanges);
 }
@@ -293,105 +296,12 @@ void VantrelleApp::set_current_project_path(const QString& path) {
     }
 }
 
-bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool show_errors) {
-    const std::optional<Json> data = project_file_.read_project_state(path);
-    if (!data) {
-        if (show_errors) {
-            const std::string& reason = project_file_.last_project_read_error();
-            const QString detail = reason.empty()
-                                       ? t("open_file_error_detail_unknown")
-                                       : t("open_file_error_detail", {{"reason", reason}});
-            message_boxes_->show_error(
-                this, t("open_file_error_title"),
-                t("open_file_error_message") + QStringLiteral("\n\n") + detail);
-        }
-        return false;
-    }
-    set_current_project_path(path);
-    last_dialog_folder_ = QFileInfo(path).absolutePath();
-    missing_project_path_.clear();
-    restore_project_state(*data, false);
-    unsaved_changes_ = false;
-    unsaved_since_.reset();
-    save_preferences();
-    if (layout_built_) {
-        update_project_title();
-        update_save_button();
-        refresh_last_modification_info();
-    }
-    (void)redraw;  // the board views redraw once they exist
-    return true;
-}
-
-void VantrelleApp::restore_project_state(const Json& data, bool on_topics_board) {
-    Json prepared = data;
-    if (on_topics_board && prepared.is_object()) {
-        // The last project always reopens on the Topics board.
-        prepared["board_mode"] = std::string(BOARD_MODE_TOPICS);
-    }
-    RestoreEnvironment environment;
-    environment.external_base_dir = current_project_path_.isEmpty()
-                                        ? environment_.program_dir
-                                        : QFileInfo(current_project_path_).absolutePath();
-    RestoreReport report;
-    restoring_state_ = true;
-    state_ = restore_state(state_, prepared, environment, nullptr, &report);
-    restoring_state_ = false;
-    localizer_->set_language(state_.language);
-    if (report.external_dependency_sync_changed) {
-        // Data taken over from linked files is written once the window runs.
-        QTimer::singleShot(0, this, [this] { save_state(); });
-    }
-    if (layout_built_) {
-        apply_state_to_widgets();
-    }
-}
-
-void VantrelleApp::save_state() {
-    if (is_reader_mode() || current_project_path_.isEmpty() || restoring_state_) {
-        return;
-    }
-    if (!auto_save_enabled_) {
-        mark_project_dirty();
-        return;
-    }
-    write_state_to_current_project();
-}
-
-bool VantrelleApp::write_state_to_current_project() {
-    if (is_reader_mode() || current_project_path_.isEmpty()) {
-        return false;
-    }
-    if (!project_file_.write_state_to_current_project(serialize_state(state_))) {
-        return false;
-    }
-    unsaved_changes_ = false;
-    unsaved_since_.reset();
-    if (layout_built_) {
-        update_save_button();
-        refresh_last_modification_info();
-    }
-    return true;
-}
-
-void VantrelleApp::mark_project_dirty() {
-    if (current_project_path_.isEmpty()) {
-        return;
-    }
-    if (!unsaved_changes_) {
-        unsaved_since_ = QDateTime::currentDateTime();
-    }
-    unsaved_changes_ = true;
-    if (layout_built_) {
-        update_save_button();
-    }
-}
-
 // ---- closing ----
 
 QString VantrelleApp::get_unsaved_elapsed_text() const {
-    return vantrelle::get_unsaved_elapsed_text(unsaved_changes_ ? unsaved_since_ : std::nullopt,
-                                               QDateTime::currentDateTime());
+    return vantrelle::get_unsaved_elapsed_text(
+        lifecycle_->has_unsaved_changes() ? lifecycle_->unsaved_since() : std::nullopt,
+        QDateTime::currentDateTime());
 }
 
 void VantrelleApp::close_inline_editors(bool keep_text) {
@@ -407,9 +317,11 @@ bool VantrelleApp::on_close() {
     close_inline_editors(is_editor_enabled());
     close_info_windows();
     if (is_editor_enabled()) {
-        if (auto_save_enabled_) {
+        if (lifecycle_->auto_save_enabled()) {
             save_state();
-        } else if (unsaved_changes_ && !current_project_path_.isEmpty()) {
+        }
+        // Also with auto-save on, when its write failed: the changes exist only in the window.
+        if (lifecycle_->has_unsaved_changes() && !current_project_path_.isEmpty()) {
             const bool save = message_boxes_->ask_yes_no(
                 this, t("unsaved_changes_title"),
                 t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
@@ -550,7 +462,7 @@ void VantrelleApp::sync_view_toggle_vars() {
     }
     if (auto_save_checkbox_ != nullptr) {
         const QSignalBlocker blocker(auto_save_checkbox_);
-        auto_save_checkbox_->setChecked(auto_save_enabled_);
+        auto_save_checkbox_->setChecked(lifecycle_->auto_save_enabled());
     }
 }
 
@@ -607,8 +519,7 @@ void VantrelleApp::update_save_button() {
         return;
     }
     if (RibbonButton* button = ribbon_->button("save")) {
-        ribbon_->set_ribbon_button_disabled(button,
-                                            auto_save_enabled_ || current_project_path_.isEmpty());
+        ribbon_->set_ribbon_button_disabled(button, !lifecycle_->save_button_enabled());
     }
 }
 
@@ -684,17 +595,8 @@ void VantrelleApp::show_get_editor_available_soon() {
     message_boxes_->show_information(this, t("get_editor"), t("get_editor_available_soon"));
 }
 
-void VantrelleApp::toggle_auto_save(bool enabled) {
-    auto_save_enabled_ = enabled;
-    save_preferences();
-    if (enabled && unsaved_changes_) {
-        write_state_to_current_project();
-    }
-    update_save_button();
-}
-
 void VantrelleApp::on_filter_changed(const QString& text) {
-    if (restoring_state_) {
+    if (lifecycle_->restoring()) {
         return;
     }
     state_.active.filter_text = text.trimmed().isEmpty() ? std::string() : text.toStdString();
@@ -720,10 +622,6 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 
 // Commands whose behaviour comes with later subsystems: the buttons exist and respond to the
 // pointer, and these do nothing yet.
-void VantrelleApp::create_new_project_file() {}
-void VantrelleApp::open_project_file() {}
-void VantrelleApp::save_current_project() {}
-void VantrelleApp::save_project_as() {}
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}

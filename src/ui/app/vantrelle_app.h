@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -17,20 +18,24 @@
 #include "core/app/editions.h"
 #include "core/app/startup.h"
 #include "core/container/project_file.h"
+#include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
 #include "ui/app/localized_widgets.h"
 #include "ui/app/message_boxes.h"
 #include "ui/app/startup_environment.h"
+#include "ui/lifecycle/project_file_dialogs.h"
 
 namespace vantrelle {
 
 class BoardGrid;
 class FilterField;
 class FloatingPopups;
+class MissingProjectPopup;
 class Ribbon;
 class RibbonButton;
 class RuntimeErrorReporter;
+class SaveFailureNotice;
 
 // The main window of both editions. It owns the one project state and wires the parts together:
 // the ribbon, the board grid, the project file, the runtime error reporter. Rules live in the
@@ -38,7 +43,7 @@ class RuntimeErrorReporter;
 //
 // The Reader edition is VantrelleReaderApp; every difference asks is_editor_enabled() or
 // is_reader_mode().
-class VantrelleApp : public QMainWindow {
+class VantrelleApp : public QMainWindow, private LifecycleHost {
 public:
     explicit VantrelleApp(
         const QString& startup_path = {},
@@ -73,15 +78,36 @@ public:
     const QString& current_project_path() const { return current_project_path_; }
     const QString& missing_project_path() const { return missing_project_path_; }
     const QString& last_dialog_folder() const { return last_dialog_folder_; }
-    bool auto_save_enabled() const { return auto_save_enabled_; }
-    bool has_unsaved_changes() const { return unsaved_changes_; }
-    // Reads and shows a project; false (with an error box when asked) when it cannot be read.
+    bool auto_save_enabled() const { return lifecycle_->auto_save_enabled(); }
+    bool has_unsaved_changes() const { return lifecycle_->has_unsaved_changes(); }
+    // Reads and shows a project; false (with an error box when asked) when it cannot be read, and
+    // then the current project, its state and its undo history stay as they were.
     bool load_project_from_path(const QString& path, bool redraw = true, bool show_errors = true);
+    // Replaces the state by an empty new project (the language and view switches stay).
+    void reset_to_new_project();
+    // New project from a workspace file; false when none was created.
+    bool create_new_project_from_workspace_file(const QString& workspace_path);
+
+    // The edit road. Every change of the project goes through the lifecycle:
+    //   lifecycle().apply_edit([&](ProjectState& state) { ...; return true; });
+    // takes the undo snapshot, applies the change, redraws and saves. View-only changes use
+    // apply_view_change, gestures drag_step and finish_drag.
+    ProjectLifecycle& lifecycle() { return *lifecycle_; }
+    const ProjectLifecycle& lifecycle() const { return *lifecycle_; }
     // After a change: writes the project with auto-save on, else marks it unsaved. Nothing in the
     // Reader or without a project.
-    void save_state();
-    bool write_state_to_current_project();
-    void mark_project_dirty();
+    void save_state() { lifecycle_->save_state(); }
+    bool write_state_to_current_project() { return lifecycle_->write_state_to_current_project(); }
+    void mark_project_dirty() { lifecycle_->mark_project_dirty(); }
+    void record_undo_state() { lifecycle_->record_undo_state(); }
+    void record_drag_undo_state() { lifecycle_->record_drag_undo_state(); }
+    // Ctrl+Z: nothing in the Reader, while a block's text is edited or with nothing to undo.
+    void undo_last_action();
+    // Whether the inline block text editor is open; undo waits for it to close.
+    bool is_block_text_editor_open() const;
+    // The notice of a failed automatic save while it is shown, else null.
+    SaveFailureNotice* save_failure_notice() const;
+    MissingProjectPopup* missing_project_popup() const;
 
     // Start-up pop-ups. Which one is scheduled, and which have run.
     StartupPopupChoice scheduled_startup_popup() const { return scheduled_popup_; }
@@ -158,6 +184,8 @@ public:
     const StartupEnvironment& environment() const { return environment_; }
     MessageBoxes& message_boxes() const { return *message_boxes_; }
     void set_message_boxes(std::unique_ptr<MessageBoxes> boxes);
+    ProjectFileDialogs& file_dialogs() const { return *file_dialogs_; }
+    void set_file_dialogs(std::unique_ptr<ProjectFileDialogs> dialogs);
 
     // The view switches in the order of their check boxes.
     enum ViewToggle { SHOW_ALL_DEPENDENCES = 0, SHOW_TEAM_TAG_ICONS = 1, SHOW_LINKS = 2 };
@@ -182,8 +210,24 @@ private:
     void load_state();
     void build_layout();
     void build_ribbon_sections();
+    void install_undo_shortcut();
     void schedule_startup_popup();
-    void restore_project_state(const Json& data, bool on_topics_board);
+    // Restores data in place of the state without recording or saving anything; true when
+    // restoring changed data taken over from linked files (which then wants a save).
+    bool restore_project_state(const Json& data, bool on_topics_board);
+    void refresh_after_project_change();
+    // Before another project replaces this one: asks whether to write unsaved changes. False when
+    // the user wanted them written and the write failed, so the project must stay.
+    bool confirm_replacing_project();
+    FileDialogRequest project_file_dialog(std::string_view title_key,
+                                          const QString& start_dir = {}) const;
+
+    // LifecycleHost
+    void redraw_after_change() override;
+    void restore_undo_snapshot(const Json& snapshot) override;
+    void save_status_changed() override;
+    void show_auto_save_failure(const QString& project_path, const QString& reason) override;
+    void hide_auto_save_failure() override;
     void apply_state_to_widgets();
     void set_current_project_path(const QString& path);
     void close_inline_editors(bool keep_text);
@@ -193,9 +237,11 @@ private:
     StartupEnvironment environment_;
     std::unique_ptr<LocalizationManager> localizer_;
     std::unique_ptr<MessageBoxes> message_boxes_;
+    std::unique_ptr<ProjectFileDialogs> file_dialogs_;
     std::unique_ptr<RuntimeErrorReporter> error_reporter_;
     ProjectFile project_file_;
     ProjectState state_;
+    std::unique_ptr<ProjectLifecycle> lifecycle_;
     QDate today_;
     QFont block_text_font_;
     QFont time_summary_header_font_;
@@ -206,10 +252,6 @@ private:
     QString last_dialog_folder_;
     QString startup_project_;
     QString startup_workspace_;
-    bool auto_save_enabled_ = true;
-    bool unsaved_changes_ = false;
-    std::optional<QDateTime> unsaved_since_;
-    bool restoring_state_ = false;
     bool layout_built_ = false;
     bool focus_refresh_pending_ = false;
 
@@ -225,6 +267,8 @@ private:
     QComboBox* display_mode_dropdown_ = nullptr;
     QCheckBox* auto_save_checkbox_ = nullptr;
     std::vector<QCheckBox*> view_toggles_;
+    QPointer<SaveFailureNotice> save_failure_notice_;
+    QPointer<MissingProjectPopup> missing_project_popup_;
 };
 
 // The read-only edition: the same window with the Reader's edition values.

@@ -94,7 +94,7 @@ void VantrelleApp::build_ribbon_sections() {
         // Built like the view switches, with a little less space before it.
         QWidget* auto_save_row = ribbon.create_check_box_rows(file, 0, AUTO_SAVE_SPACE_BEFORE);
         auto_save_checkbox_ = ribbon.create_view_toggle_checkbox(
-            auto_save_row, "auto_save", auto_save_enabled_,
+            auto_save_row, "auto_save", lifecycle_->auto_save_enabled(),
             [this](bool value) { toggle_auto_save(value); }, true);
         ribbon.create_ribbon_button(
             file, "save_as", QStringLiteral("save_as_file"), [this] { save_project_as(); },

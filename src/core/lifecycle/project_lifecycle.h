@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "core/container/project_file.h"
+#include "core/lifecycle/undo_stack.h"
+#include "core/model/project_state.h"
+
+// The life of the open project after it was opened or created: the one road every edit takes
+// (undo snapshot, change, redraw, save), saving by hand or automatically, the unsaved mark, save
+// as, and undo.
+//
+// An automatic write that fails does not pass silently: the project stays marked unsaved, so
+// closing asks, and the window is told once (until a later write succeeds) so it can say which
+// file could not be written and why.
+namespace vantrelle {
+
+// What the lifecycle needs from the window that shows the project.
+class LifecycleHost {
+public:
+    virtual ~LifecycleHost() = default;
+    // The state changed: re-run the date rules, lay the boards out again and repaint.
+    virtual void redraw_after_change() = 0;
+    // Replaces the state by an undo snapshot, keeping the horizontal view, and redraws.
+    virtual void restore_undo_snapshot(const Json& snapshot) = 0;
+    // The project became saved or unsaved (the save button, the last-modification corner).
+    virtual void save_status_changed() = 0;
+    // An automatic write failed. Called once until a later write succeeds.
+    virtual void show_auto_save_failure(const QString& project_path, const QString& reason) = 0;
+    // A write succeeded after an automatic one had failed.
+    virtual void hide_auto_save_failure() = 0;
+};
+
+class ProjectLifecycle {
+public:
+    // Returns true when it changed the state, false when it found nothing to do (and changed
+    // nothing).
+    using Change = std::function<bool(ProjectState&)>;
+
+    ProjectLifecycle(bool editor_enabled, ProjectState& state, ProjectFile& file,
+                     LifecycleHost& host);
+    ProjectLifecycle(const ProjectLifecycle&) = delete;
+    ProjectLifecycle& operator=(const ProjectLifecycle&) = delete;
+
+    bool has_project() const { return !file_.current_project_path().isEmpty(); }
+
+    // ---- the edit road ----
+
+    // One undoable change: the state before it becomes an undo snapshot, then the change, the
+    // redraw and the save. A change that reports nothing done leaves no snapshot, no redraw and
+    // no save. A change that throws is rolled back to the snapshot before the failure goes on.
+    // The Reader changes nothing. Returns whether the state changed.
+    bool apply_edit(const Change& change);
+    // A change of what is shown only (filter text, visible teams, view switches): redraw and
+    // save, without an undo snapshot. Works in the Reader too, which saves nothing.
+    bool apply_view_change(const Change& change);
+
+    // A gesture (a drag) changes the state at every motion step but is one undo step: the first
+    // step that changes something takes the snapshot; finish_drag saves once.
+    bool drag_step(const Change& change);
+    // Records the snapshot of the drag under way, the first time only.
+    void record_drag_undo_state();
+    // Ends the gesture; saves when it changed anything. Returns whether it did.
+    bool finish_drag();
+    bool drag_recorded() const { return drag_recorded_; }
+
+    // The state as it is now onto the undo stack (nothing in the Reader or while restoring).
+    void record_undo_state();
+    // Restores the newest snapshot, redraws and saves. Nothing in the Reader, while a block's
+    // text is being edited, or with nothing to undo. Returns whether it undid anything.
+    bool undo_last_action(bool text_editor_open = false);
+    const UndoStack& undo_stack() const { return undo_; }
+
+    // ---- saving ----
+
+    // The end of every change: writes with auto-save on, otherwise marks the project unsaved.
+    // Nothing in the Reader, without a project or while a state is being restored.
+    void save_state();
+    // Writes the project now; true on success, which clears the unsaved mark.
+    bool write_state_to_current_project();
+    // Notes an unsaved change (the first one keeps its time).
+    void mark_project_dirty();
+    // The save button: only with a project and auto-save off. False when the write failed.
+    bool save_current_project();
+    // Writes the project under new_path with its linked paths re-based to the new folder. On
+    // failure the path, the linked paths and the unsaved mark stay as they were.
+    bool save_project_as(const QString& new_path);
+    // The auto-save switch; switching on writes unsaved changes at once.
+    void toggle_auto_save(bool enabled);
+    // The preference as read at start, without writing anything.
+    void set_auto_save_enabled(bool enabled) { auto_save_enabled_ = enabled; }
+
+    bool auto_save_enabled() const { return auto_save_enabled_; }
+    bool has_unsaved_changes() const { return unsaved_changes_; }
+    const std::optional<QDateTime>& unsaved_since() const { return unsaved_since_; }
+    bool auto_save_failure_reported() const { return auto_save_failure_reported_; }
+    bool save_button_enabled() const { return !auto_save_enabled_ && has_project(); }
+
+    // A project was opened or created: no undo history, nothing unsaved, no pending failure.
+    void start_project_history();
+
+    // While a state is being restored nothing is recorded and nothing is saved.
+    class RestoringScope {
+    public:
+        explicit RestoringScope(ProjectLifecycle& lifecycle)
+            : lifecycle_(lifecycle), previous_(lifecycle.restoring_) {
+            lifecycle_.restoring_ = true;
+        }
+        ~RestoringScope() { lifecycle_.restoring_ = previous_; }
+        RestoringScope(const RestoringScope&) = delete;
+        RestoringScope& operator=(const RestoringScope&) = delete;
+
+    private:
+        ProjectLifecycle& lifecycle_;
+        bool previous_;
+    };
+    bool restoring() const { return restoring_; }
+
+private:
+    bool write_automatically();
+    void clear_unsaved_mark();
+
+    bool editor_enabled_;
+    ProjectState& state_;
+    ProjectFile& file_;
+    LifecycleHost& host_;
+    UndoStack undo_;
+    bool auto_save_enabled_ = true;
+    bool unsaved_changes_ = false;
+    std::optional<QDateTime> unsaved_since_;
+    bool drag_recorded_ = false;
+    bool restoring_ = false;
+    bool auto_save_failure_reported_ = false;
+};
+
+// The state of a new, empty project started on date today. Kept from previous: the language, the
+// three view switches, the visible header rows and the sprint and milestone settings.
+ProjectState make_new_project_state(const ProjectState& previous, const QDate& today);
+
+}  // namespace vantrelle

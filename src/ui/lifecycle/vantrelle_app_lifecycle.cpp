@@ -1,0 +1,319 @@
+// The main window's part of the project lifecycle: the File commands (new, open, save, save as,
+// auto-save), loading a project, undo, the start-up prompts and what the lifecycle asks of the
+// window. The rules themselves (the edit road, saving, the unsaved mark, undo, re-basing linked
+// paths) are ProjectLifecycle's, in the core.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QScrollBar>
+#include <QShortcut>
+
+#include "core/model/constants.h"
+#include "core/model/state_json.h"
+#include "ui/app/vantrelle_app.h"
+#include "ui/board/board_grid.h"
+#include "ui/lifecycle/missing_project_popup.h"
+#include "ui/lifecycle/save_failure_notice.h"
+#include "ui/ribbon/filter_field.h"
+
+namespace vantrelle {
+
+namespace {
+
+QString folder_of(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+}  // namespace
+
+// ---- reading a project ----
+
+bool VantrelleApp::restore_project_state(const Json& data, bool on_topics_board) {
+    Json prepared = data;
+    if (on_topics_board && prepared.is_object()) {
+        // The last project always reopens on the Topics board.
+        prepared["board_mode"] = std::string(BOARD_MODE_TOPICS);
+    }
+    RestoreEnvironment environment;
+    environment.external_base_dir = current_project_path_.isEmpty()
+                                        ? environment_.program_dir
+                                        : folder_of(current_project_path_);
+    RestoreReport report;
+    {
+        const ProjectLifecycle::RestoringScope restoring(*lifecycle_);
+        state_ = restore_state(state_, prepared, environment, nullptr, &report);
+        localizer_->set_language(state_.language);
+        if (layout_built_) {
+            apply_state_to_widgets();
+        }
+    }
+    return report.external_dependency_sync_changed;
+}
+
+bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool show_errors) {
+    // Read first: a file that cannot be read changes nothing, not even the undo history.
+    const std::optional<Json> data = project_file_.read_project_state(path);
+    if (!data) {
+        if (show_errors) {
+            const std::string& reason = project_file_.last_project_read_error();
+            const QString detail = reason.empty()
+                                       ? t("open_file_error_detail_unknown")
+                                       : t("open_file_error_detail", {{"reason", reason}});
+            message_boxes_->show_error(
+                this, t("open_file_error_title"),
+                t("open_file_error_message") + QStringLiteral("\n\n") + detail);
+        }
+        return false;
+    }
+    set_current_project_path(path);
+    last_dialog_folder_ = folder_of(path);
+    missing_project_path_.clear();
+    lifecycle_->start_project_history();
+    if (restore_project_state(*data, false)) {
+        // Restoring took data over from linked files: written with auto-save, else marked
+        // unsaved so that closing asks; nothing in the Reader.
+        save_state();
+    }
+    save_preferences();
+    refresh_after_project_change();
+    if (redraw) {
+        redraw_after_change();
+    }
+    return true;
+}
+
+void VantrelleApp::refresh_after_project_change() {
+    if (!layout_built_) {
+        return;
+    }
+    update_project_title();
+    update_save_button();
+    refresh_last_modification_info();
+}
+
+// ---- new project ----
+
+void VantrelleApp::reset_to_new_project() {
+    lifecycle_->start_project_history();
+    today_ = QDate::currentDate();
+    {
+        const ProjectLifecycle::RestoringScope restoring(*lifecycle_);
+        state_ = make_new_project_state(state_, today_);
+        project_file_.remove_project_asset_dirs();
+        project_file_.clear_caches();
+        if (layout_built_) {
+            if (filter_field_ != nullptr) {
+                filter_field_->set_filter_text_quietly(QString());
+            }
+            apply_state_to_widgets();
+        }
+    }
+}
+
+bool VantrelleApp::confirm_replacing_project() {
+    // The project about to be replaced may hold changes that exist only in this window (auto-save
+    // off, or its write failed). Ask as closing does; a failed write keeps the project open.
+    if (!lifecycle_->has_unsaved_changes() || current_project_path_.isEmpty()) {
+        return true;
+    }
+    const bool save = message_boxes_->ask_yes_no(
+        this, t("unsaved_changes_title"),
+        t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
+    if (save && !write_state_to_current_project()) {
+        message_boxes_->show_error(this, t("save_error_title"), t("save_error"));
+        return false;
+    }
+    return true;
+}
+
+FileDialogRequest VantrelleApp::project_file_dialog(std::string_view title_key,
+                                                    const QString& start_dir) const {
+    FileDialogRequest request;
+    request.title = t(title_key);
+    request.start_dir = start_dir.isEmpty() ? get_dialog_initial_dir() : start_dir;
+    request.filters = get_project_filetypes();
+    return request;
+}
+
+void VantrelleApp::create_new_project_file() {
+    if (is_reader_mode()) {
+        return;  // the Reader cannot write the file a new project starts with
+    }
+    const QString path = file_dialogs_->get_save_path(this, project_file_dialog("new_project"));
+    if (path.isEmpty() || !confirm_replacing_project()) {
+        return;
+    }
+    set_current_project_path(path);
+    last_dialog_folder_ = folder_of(path);
+    missing_project_path_.clear();
+    reset_to_new_project();
+    save_preferences();
+    update_project_title();
+    redraw_after_change();
+    // An empty project that cannot be written yet loses nothing; the first change tries again
+    // and reports a failure then.
+    write_state_to_current_project();
+    refresh_after_project_change();
+}
+
+bool VantrelleApp::create_new_project_from_workspace_file(const QString& workspace_path) {
+    // Reading a workspace file and applying it in "replace" mode belong to the workspace
+    // subsystem, which completes this road; until then no project is created from it.
+    (void)workspace_path;
+    return false;
+}
+
+// ---- open, save, save as, auto-save ----
+
+void VantrelleApp::open_project_file() {
+    const QString path = file_dialogs_->get_open_path(this, project_file_dialog("open_project"));
+    if (path.isEmpty() || !confirm_replacing_project()) {
+        return;
+    }
+    load_project_from_path(path, true, true);
+}
+
+void VantrelleApp::save_current_project() {
+    if (!lifecycle_->save_button_enabled()) {
+        return;
+    }
+    if (!lifecycle_->save_current_project()) {
+        message_boxes_->show_error(this, t("save_error_title"), t("save_error"));
+    }
+}
+
+void VantrelleApp::save_project_as() {
+    if (is_reader_mode() || current_project_path_.isEmpty()) {
+        return;
+    }
+    FileDialogRequest request = project_file_dialog("save_project_as");
+    request.proposed_name = QFileInfo(current_project_path_).fileName();
+    const QString path = file_dialogs_->get_save_path(this, request);
+    if (path.isEmpty()) {
+        return;
+    }
+    last_dialog_folder_ = folder_of(path);
+    missing_project_path_.clear();
+    if (!lifecycle_->save_project_as(path)) {
+        // The lifecycle put back the previous name and links.
+        message_boxes_->show_error(this, t("save_error_title"), t("save_error"));
+        return;
+    }
+    set_current_project_path(path);
+    save_preferences();
+    refresh_after_project_change();
+}
+
+void VantrelleApp::toggle_auto_save(bool enabled) {
+    lifecycle_->set_auto_save_enabled(enabled);
+    save_preferences();
+    lifecycle_->toggle_auto_save(enabled);
+}
+
+// ---- undo ----
+
+void VantrelleApp::install_undo_shortcut() {
+    if (is_reader_mode()) {
+        return;
+    }
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { undo_last_action(); });
+}
+
+void VantrelleApp::undo_last_action() {
+    lifecycle_->undo_last_action(is_block_text_editor_open());
+}
+
+bool VantrelleApp::is_block_text_editor_open() const {
+    // The inline block text editor comes with the Topics board's editing.
+    return false;
+}
+
+// ---- start-up prompts ----
+
+void VantrelleApp::show_startup_workspace_prompt() {
+    shown_popups_.push_back(StartupPopup::WorkspacePrompt);
+    if (is_reader_mode() || startup_workspace_.isEmpty()) {
+        return;
+    }
+    message_boxes_->show_information(this, t("workspace_startup_title"),
+                                     t("workspace_startup_message"));
+    create_new_project_from_workspace_file(startup_workspace_);
+}
+
+void VantrelleApp::show_missing_last_project_popup() {
+    shown_popups_.push_back(StartupPopup::MissingProject);
+    std::function<bool()> create_new_project;
+    if (is_editor_enabled()) {
+        create_new_project = [this] {
+            create_new_project_file();
+            return !current_project_path_.isEmpty();
+        };
+    }
+    if (missing_project_popup_) {
+        missing_project_popup_->close();
+    }
+    missing_project_popup_ = new MissingProjectPopup(this, t("missing_file_title"),
+                                                     t("missing_last_file"), create_new_project);
+    missing_project_popup_->place_over_main_window();
+    missing_project_popup_->show();
+}
+
+SaveFailureNotice* VantrelleApp::save_failure_notice() const {
+    return save_failure_notice_;
+}
+
+MissingProjectPopup* VantrelleApp::missing_project_popup() const {
+    return missing_project_popup_;
+}
+
+// ---- what the lifecycle asks of the window ----
+
+void VantrelleApp::redraw_after_change() {
+    if (!layout_built_) {
+        return;
+    }
+    // The board views redraw themselves from here once they exist.
+    refresh_last_modification_info();
+    if (board_grid_ != nullptr) {
+        board_grid_->update();
+    }
+}
+
+void VantrelleApp::restore_undo_snapshot(const Json& snapshot) {
+    QScrollBar* horizontal =
+        board_grid_ != nullptr ? board_grid_->horizontal_scroll_bar() : nullptr;
+    const int horizontal_value = horizontal != nullptr ? horizontal->value() : 0;
+    restore_project_state(snapshot, false);
+    redraw_after_change();
+    if (horizontal != nullptr) {
+        horizontal->setValue(horizontal_value);
+    }
+}
+
+void VantrelleApp::save_status_changed() {
+    if (!layout_built_) {
+        return;
+    }
+    update_save_button();
+    refresh_last_modification_info();
+}
+
+void VantrelleApp::show_auto_save_failure(const QString& project_path, const QString& reason) {
+    hide_auto_save_failure();
+    save_failure_notice_ = SaveFailureNotice::show_notice(
+        this, t("auto_save_failed_title"),
+        t("auto_save_failed_message",
+          {{"file", QDir::toNativeSeparators(project_path)},
+           {"reason", reason.isEmpty() ? t("open_file_error_detail_unknown") : reason}}));
+}
+
+void VantrelleApp::hide_auto_save_failure() {
+    if (save_failure_notice_) {
+        save_failure_notice_->close();
+    }
+}
+
+}  // namespace vantrelle

@@ -1,0 +1,398 @@
+#include "core/lifecycle/project_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+#include "core/app/date_range.h"
+#include "core/external/external_paths.h"
+#include "core/lifecycle/linked_paths.h"
+#include "core/model/state_json.h"
+#include "test_support.h"
+
+using namespace vantrelle;
+using vantrelle::test::write_file;
+
+namespace {
+
+// Stands in for the window: restores snapshots the way the window does and counts what it was
+// asked to do.
+class RecordingHost : public LifecycleHost {
+public:
+    explicit RecordingHost(ProjectState& state, ProjectFile& file) : state_(state), file_(file) {}
+
+    void redraw_after_change() override { ++redraws; }
+    void restore_undo_snapshot(const Json& snapshot) override {
+        RestoreEnvironment environment;
+        environment.external_base_dir = QFileInfo(file_.current_project_path()).absolutePath();
+        state_ = restore_state(state_, snapshot, environment);
+        ++restores;
+    }
+    void save_status_changed() override { ++status_changes; }
+    void show_auto_save_failure(const QString& path, const QString& reason) override {
+        failures.push_back({path, reason});
+    }
+    void hide_auto_save_failure() override { ++failure_hides; }
+
+    int redraws = 0;
+    int restores = 0;
+    int status_changes = 0;
+    int failure_hides = 0;
+    std::vector<std::pair<QString, QString>> failures;
+
+private:
+    ProjectState& state_;
+    ProjectFile& file_;
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        const DateRange range = get_default_project_date_range(QDate(2026, 3, 2));
+        state_ =
+            make_new_project_state(make_initial_state(range.begin, range.end), QDate(2026, 3, 2));
+    }
+
+    QString path(const QString& name) const { return temp_.filePath(name); }
+
+    // Opens a project at name, as the window does after reading or creating it.
+    void open(const QString& name, bool auto_save = true) {
+        file_.set_current_project_path(path(name));
+        lifecycle_.set_auto_save_enabled(auto_save);
+        lifecycle_.start_project_history();
+    }
+
+    // An edit that renames the first row, as any dialog's setter would.
+    bool rename_row(const std::string& topic) {
+        return lifecycle_.apply_edit([&](ProjectState& state) {
+            state.rows.at(0).topic = topic;
+            return true;
+        });
+    }
+
+    std::optional<Json> read_back(const QString& name) {
+        ProjectFile reader(false);
+        return reader.read_project_state(path(name));
+    }
+
+    QTemporaryDir temp_;
+    ProjectState state_;
+    ProjectFile file_;
+    RecordingHost host_{state_, file_};
+    ProjectLifecycle lifecycle_{true, state_, file_, host_};
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, AnEditIsOneSnapshotThenTheChangeTheRedrawAndTheWrite) {
+    open(QStringLiteral("plan.vt"));
+    ASSERT_TRUE(rename_row("Launch"));
+    EXPECT_EQ(lifecycle_.undo_stack().size(), 1U);
+    EXPECT_EQ(host_.redraws, 1);
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+    const auto written = read_back(QStringLiteral("plan.vt"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["rows"][0]["topic"], "Launch");
+
+    // A change that finds nothing to do leaves no trace.
+    EXPECT_FALSE(lifecycle_.apply_edit([](ProjectState&) { return false; }));
+    EXPECT_EQ(lifecycle_.undo_stack().size(), 1U);
+    EXPECT_EQ(host_.redraws, 1);
+}
+
+TEST_F(Lifecycle, AChangeThatFailsHalfwayIsRolledBack) {
+    open(QStringLiteral("plan.vt"));
+    ASSERT_TRUE(rename_row("Kept"));
+    const ProjectState before = state_;
+    EXPECT_THROW(lifecycle_.apply_edit([](ProjectState& state) -> bool {
+        state.rows.at(0).topic = "half done";
+        state.rows.at(5).topic = "out of range";
+        return true;
+    }),
+                 std::out_of_range);
+    EXPECT_EQ(state_.rows, before.rows);
+    EXPECT_EQ(lifecycle_.undo_stack().size(), 1U);
+}
+
+TEST_F(Lifecycle, TwentyOneEditsUndoBackToTheStateAfterTheFirst) {
+    open(QStringLiteral("plan.vt"));
+    for (int i = 1; i <= 21; ++i) {
+        ASSERT_TRUE(rename_row("edit " + std::to_string(i)));
+    }
+    EXPECT_EQ(lifecycle_.undo_stack().size(), MAX_UNDO_STATES);
+    int undone = 0;
+    for (int i = 0; i < 21; ++i) {
+        undone += lifecycle_.undo_last_action() ? 1 : 0;
+    }
+    EXPECT_EQ(undone, 20);
+    EXPECT_EQ(state_.rows.at(0).topic, "edit 1");
+    // Auto-save wrote the undone state.
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "edit 1");
+}
+
+TEST_F(Lifecycle, UndoWaitsWhileABlockTextIsEdited) {
+    open(QStringLiteral("plan.vt"));
+    ASSERT_TRUE(rename_row("Launch"));
+    EXPECT_FALSE(lifecycle_.undo_last_action(/*text_editor_open=*/true));
+    EXPECT_EQ(state_.rows.at(0).topic, "Launch");
+    EXPECT_TRUE(lifecycle_.undo_last_action(false));
+    EXPECT_EQ(state_.rows.at(0).topic, "");
+}
+
+TEST_F(Lifecycle, ADragIsOneUndoStepAndOneSave) {
+    open(QStringLiteral("plan.vt"), /*auto_save=*/false);
+    // Motion that changes nothing (a click) records nothing.
+    EXPECT_FALSE(lifecycle_.drag_step([](ProjectState&) { return false; }));
+    EXPECT_FALSE(lifecycle_.finish_drag());
+    EXPECT_TRUE(lifecycle_.undo_stack().empty());
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(lifecycle_.drag_step([&](ProjectState& state) {
+            state.rows.at(0).topic = "step " + std::to_string(step);
+            return true;
+        }));
+    }
+    EXPECT_EQ(lifecycle_.undo_stack().size(), 1U);
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());  // not saved mid-gesture
+    EXPECT_TRUE(lifecycle_.finish_drag());
+    EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    EXPECT_TRUE(lifecycle_.undo_last_action());
+    EXPECT_EQ(state_.rows.at(0).topic, "");
+}
+
+TEST_F(Lifecycle, WithAutoSaveOffChangesWaitForTheSaveButton) {
+    open(QStringLiteral("plan.vt"), /*auto_save=*/false);
+    EXPECT_TRUE(lifecycle_.save_button_enabled());
+    ASSERT_TRUE(rename_row("one"));
+    const QDateTime first = *lifecycle_.unsaved_since();
+    ASSERT_TRUE(rename_row("two"));
+    ASSERT_TRUE(rename_row("three"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("plan.vt"))));
+    EXPECT_EQ(*lifecycle_.unsaved_since(), first);  // the first unsaved change keeps its time
+
+    EXPECT_TRUE(lifecycle_.save_current_project());
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+    EXPECT_FALSE(lifecycle_.unsaved_since());
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "three");
+
+    // Switching auto-save on writes waiting changes at once.
+    ASSERT_TRUE(rename_row("four"));
+    lifecycle_.toggle_auto_save(true);
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+    EXPECT_FALSE(lifecycle_.save_button_enabled());
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "four");
+}
+
+TEST_F(Lifecycle, AFailedAutomaticWriteKeepsTheChangeUnsavedAndIsReportedOnce) {
+    // A regular file where the project's folder should be: the writer cannot create it.
+    ASSERT_TRUE(write_file(path(QStringLiteral("blocked")), "not a folder"));
+    open(QStringLiteral("blocked/plan.vt"));
+    ASSERT_TRUE(rename_row("one"));
+    EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    ASSERT_EQ(host_.failures.size(), 1U);
+    EXPECT_EQ(host_.failures[0].first, path(QStringLiteral("blocked/plan.vt")));
+    EXPECT_TRUE(host_.failures[0].second.contains(QStringLiteral("blocked")))
+        << host_.failures[0].second.toStdString();
+
+    ASSERT_TRUE(rename_row("two"));
+    EXPECT_EQ(host_.failures.size(), 1U);  // once, not at every change
+
+    // The folder becomes writable: the next change writes everything and clears the notice.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("blocked"))));
+    ASSERT_TRUE(rename_row("three"));
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+    EXPECT_EQ(host_.failure_hides, 1);
+    EXPECT_EQ((*read_back(QStringLiteral("blocked/plan.vt")))["rows"][0]["topic"], "three");
+
+    // A new failure is a new notice.
+    ASSERT_TRUE(QDir(path(QStringLiteral("blocked"))).removeRecursively());
+    ASSERT_TRUE(write_file(path(QStringLiteral("blocked")), "not a folder"));
+    ASSERT_TRUE(rename_row("four"));
+    EXPECT_EQ(host_.failures.size(), 2U);
+}
+
+TEST_F(Lifecycle, TheReaderRecordsAndSavesNothing) {
+    ProjectLifecycle reader(false, state_, file_, host_);
+    file_.set_current_project_path(path(QStringLiteral("plan.vt")));
+    EXPECT_FALSE(reader.apply_edit([](ProjectState& state) {
+        state.rows.at(0).topic = "changed";
+        return true;
+    }));
+    EXPECT_EQ(state_.rows.at(0).topic, "");
+    // View changes work but are not written.
+    EXPECT_TRUE(reader.apply_view_change([](ProjectState& state) {
+        state.active.filter_text = "art";
+        return true;
+    }));
+    reader.record_undo_state();
+    reader.mark_project_dirty();
+    reader.save_state();
+    EXPECT_TRUE(reader.undo_stack().empty());
+    EXPECT_FALSE(reader.undo_last_action());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("plan.vt"))));
+}
+
+TEST_F(Lifecycle, NothingIsRecordedOrSavedWhileAStateIsRestored) {
+    open(QStringLiteral("plan.vt"), /*auto_save=*/false);
+    {
+        ProjectLifecycle::RestoringScope restoring(lifecycle_);
+        lifecycle_.record_undo_state();
+        lifecycle_.save_state();
+    }
+    EXPECT_TRUE(lifecycle_.undo_stack().empty());
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+}
+
+TEST(NewProjectState, StartsEmptyAndKeepsLanguageAndViewSettings) {
+    const DateRange range = get_default_project_date_range(QDate(2020, 1, 1));
+    ProjectState previous = make_initial_state(range.begin, range.end);
+    previous.language = "German";
+    previous.show_links = false;
+    previous.show_all_dependences = true;
+    previous.visible_date_header_rows.sprints = true;
+    previous.sprint_settings.weeks = 2;
+    previous.rows = {RoadmapRow{"old", false, false, {}}};
+    previous.display_mode = "weeks";
+    previous.board_mode = "People";
+    previous.line_height = 44;
+    previous.team_tags = {"Art"};
+    previous.external_files = {"other.vt"};
+    previous.auto_sync_workspace_path = "team.vtw";
+    previous.active.filter_text = "x";
+    previous.next_block_id = 9;
+
+    const ProjectState fresh = make_new_project_state(previous, QDate(2028, 2, 29));
+    EXPECT_EQ(fresh.language, "German");
+    EXPECT_FALSE(fresh.show_links);
+    EXPECT_TRUE(fresh.show_all_dependences);
+    EXPECT_TRUE(fresh.visible_date_header_rows.sprints);
+    EXPECT_EQ(fresh.sprint_settings.weeks, 2);
+
+    EXPECT_EQ(fresh.begin_date, QDate(2028, 2, 22));
+    EXPECT_EQ(fresh.end_date, QDate(2029, 2, 28));
+    ASSERT_EQ(fresh.rows.size(), 1U);
+    EXPECT_EQ(fresh.rows[0].topic, "");
+    EXPECT_TRUE(fresh.blocks.empty());
+    EXPECT_EQ(fresh.next_block_id, 1);
+    EXPECT_EQ(fresh.display_mode, "days");
+    EXPECT_EQ(fresh.board_mode, "Topics");
+    EXPECT_EQ(fresh.line_height, 32);
+    EXPECT_EQ(fresh.team_tags, std::vector<std::string>{"Defaut"});
+    EXPECT_EQ(fresh.active.visible_team_tags, std::vector<std::string>{"Defaut"});
+    EXPECT_TRUE(fresh.active.filter_text.empty());
+    EXPECT_TRUE(fresh.external_files.empty());
+    EXPECT_TRUE(fresh.auto_sync_workspace_path.empty());
+}
+
+// ---- save as ----
+
+TEST(LinkedPathsRebase, RelativePathsFollowTheMoveAndAbsoluteOnesAreStoredRelativeWhenTheyCan) {
+    struct Case {
+        const char* stored;
+        const char* old_dir;
+        const char* new_dir;
+        const char* rebased;
+    };
+    const Case cases[] = {
+        {"other.vt", "/work/a", "/work/b", "../a/other.vt"},
+        {"sub/other.vt", "/work/a", "/work/a/sub", "other.vt"},
+        {"../shared/team.vtw", "/work/a", "/work/b/deep", "../../shared/team.vtw"},
+        {"/work/shared/x.vt", "/work/a", "/work/b", "../shared/x.vt"},
+        {"", "/work/a", "/work/b", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        LinkedPaths paths;
+        paths.external_files = {c.stored};
+        paths.auto_sync_workspace_path = c.stored;
+        paths.dependence_files = {c.stored};
+        const LinkedPaths rebased =
+            rebase_linked_paths(paths, QString::fromUtf8(c.old_dir), QString::fromUtf8(c.new_dir));
+        EXPECT_EQ(rebased.external_files, std::vector<std::string>{c.rebased});
+        EXPECT_EQ(rebased.auto_sync_workspace_path, c.rebased);
+        EXPECT_EQ(rebased.dependence_files, std::vector<std::string>{c.rebased});
+    }
+}
+
+namespace {
+
+// A project that links other.vt beside it, follows team.vtw and has a block depending on a block
+// of the linked file; the workspace it saw in other.vt is kept under the file's stored name.
+ProjectState linked_state() {
+    const DateRange range = get_default_project_date_range(QDate(2026, 3, 2));
+    ProjectState state =
+        make_new_project_state(make_initial_state(range.begin, range.end), QDate(2026, 3, 2));
+    state.external_files = {"other.vt"};
+    state.auto_sync_workspace_path = "team.vtw";
+    state.external_workspace_snapshots = {{"other.vt", {{"team_tags", {"Art"}}}}};
+    Block block;
+    block.id = state.create_block_id();
+    block.start = range.begin;
+    block.end = range.begin.addDays(2);
+    block.team_tags = {"Defaut"};
+    DependencyEntry external;
+    external.external_file = "other.vt";
+    external.external_block_id = 4;
+    block.depends_on = {external};
+    state.blocks = {block};
+    return state;
+}
+
+}  // namespace
+
+TEST_F(Lifecycle, SaveAsIntoAnotherFolderKeepsLinksAndCrossFileDependencesReachable) {
+    ASSERT_TRUE(write_file(path(QStringLiteral("a/other.vt")), "linked"));
+    state_ = linked_state();
+    open(QStringLiteral("a/plan.vt"));
+    // An undo step from before the move must not bring back paths relative to the old folder.
+    ASSERT_TRUE(rename_row("before the move"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("b/deep"))));
+
+    ASSERT_TRUE(lifecycle_.save_project_as(path(QStringLiteral("b/deep/plan.vt"))));
+    EXPECT_EQ(file_.current_project_path(), path(QStringLiteral("b/deep/plan.vt")));
+    const std::string moved = "../../a/other.vt";
+    EXPECT_EQ(state_.external_files, std::vector<std::string>{moved});
+    EXPECT_EQ(state_.auto_sync_workspace_path, "../../a/team.vtw");
+    EXPECT_EQ(state_.blocks.at(0).depends_on.at(0).external_file, moved);
+    EXPECT_TRUE(state_.external_workspace_snapshots.contains(moved));
+
+    // Reopened from the new folder, the link resolves to the same file and the cross-file
+    // dependence is still there.
+    const auto written = read_back(QStringLiteral("b/deep/plan.vt"));
+    ASSERT_TRUE(written);
+    RestoreEnvironment environment;
+    environment.external_base_dir = path(QStringLiteral("b/deep"));
+    const ProjectState reopened = restore_state(state_, *written, environment);
+    ASSERT_EQ(reopened.external_files.size(), 1U);
+    EXPECT_EQ(
+        QFileInfo(resolve_external_file_path(QString::fromStdString(reopened.external_files[0]),
+                                             environment.external_base_dir))
+            .canonicalFilePath(),
+        QFileInfo(path(QStringLiteral("a/other.vt"))).canonicalFilePath());
+    EXPECT_EQ(reopened.blocks.at(0).depends_on.size(), 1U);
+
+    ASSERT_TRUE(lifecycle_.undo_last_action());
+    EXPECT_EQ(state_.external_files, std::vector<std::string>{moved});
+    EXPECT_EQ(state_.blocks.at(0).depends_on.size(), 1U);
+}
+
+TEST_F(Lifecycle, AFailedSaveAsPutsBackTheNameTheLinksAndTheUnsavedMark) {
+    state_ = linked_state();
+    open(QStringLiteral("a/plan.vt"), /*auto_save=*/false);
+    ASSERT_TRUE(rename_row("unsaved work"));
+    const ProjectState before = state_;
+    ASSERT_TRUE(write_file(path(QStringLiteral("blocked")), "not a folder"));
+
+    EXPECT_FALSE(lifecycle_.save_project_as(path(QStringLiteral("blocked/plan.vt"))));
+    EXPECT_EQ(file_.current_project_path(), path(QStringLiteral("a/plan.vt")));
+    EXPECT_EQ(state_, before);
+    EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    EXPECT_TRUE(host_.failures.empty());  // the caller shows its own error box
+}
