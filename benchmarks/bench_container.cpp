@@ -5,6 +5,9 @@
 //   cache hit   / deep copy of the state
 //   cold read   / (inflate + SHA-256 of the payload)
 //   write       / (deflate + SHA-256 + write with fsync)
+// The keystream is generated once per process and kept (see xor_project_payload_in_place): the
+// fixture's own write fills it, so the measured reads and writes pay only for applying it.
+// BM_KeystreamGenerate shows what the first payload of a process pays on top.
 #include "core/container/project_codec.h"
 #include "core/container/project_file.h"
 #include "core/container/zip_archive.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -193,6 +197,17 @@ void BM_RawWriteFsync(benchmark::State& bench) {
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(f.archive.size()));
 }
 BENCHMARK(BM_RawWriteFsync)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
+
+void BM_KeystreamGenerate(benchmark::State& bench) {
+    const std::size_t blocks = (fixture().payload.size() + 31) / 32;
+    std::vector<unsigned char> stream(blocks * 32);
+    for (auto _ : bench) {
+        generate_project_keystream(0, blocks, stream.data());
+        benchmark::DoNotOptimize(stream.data());
+    }
+    bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().payload.size()));
+}
+BENCHMARK(BM_KeystreamGenerate)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
 void BM_RawKeystream(benchmark::State& bench) {
     for (auto _ : bench) {

@@ -22,6 +22,13 @@ bool constant_time_equal(std::string_view a, std::string_view b);
 
 // Combines data with the keystream of the project integrity key; its own inverse.
 std::string xor_project_payload(std::string_view data);
+// The same on data that sits at byte `position` of a payload, in place. The keystream is kept
+// for the life of the process once generated (up to PROJECT_ARCHIVE_MAX_ENTRY_SIZE bytes, the
+// largest payload an archive may hold), so only the first payload of a size pays for it.
+void xor_project_payload_in_place(char* data, std::size_t size, std::uint64_t position = 0);
+// Keystream blocks [first, first + count), 32 bytes each, generated now (the cache is neither
+// used nor filled).
+void generate_project_keystream(std::uint64_t first, std::size_t count, unsigned char* out);
 
 // zlib (RFC 1950) at PROJECT_COMPRESSION_LEVEL, then the keystream.
 std::string encode_project_payload(std::string_view envelope);
@@ -45,6 +52,9 @@ bool verify_project_manifest_signature(const nlohmann::json& manifest);
 
 // Standard alphabet with padding.
 std::string encode_base64(std::string_view data);
+std::size_t base64_encoded_size(std::size_t size);
+// Writes exactly base64_encoded_size(data.size()) characters to out.
+void encode_base64_to(std::string_view data, char* out);
 // Strict: a length that is a multiple of four, only alphabet characters, padding only at the end.
 std::optional<std::string> decode_base64_strict(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include "core/container/json_text.h"
 #include "core/container/project_codec.h"
 #include "core/container/project_container_constants.h"
+#include "core/container/project_envelope.h"
 #include "core/container/project_read_error.h"
 #include "core/container/zip_archive.h"
 #include "core/model/json_read.h"
@@ -235,35 +236,9 @@ Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest, A
     if (!verify_project_manifest_signature(manifest)) {
         throw ProjectReadError("Project signature check failed.");
     }
-    Json envelope = parse_or_throw(decode_project_payload(payload));
-    if (!envelope.is_object()) {
-        throw ProjectReadError("Invalid project payload.");
-    }
-    auto project = envelope.find("project");
-    if (project == envelope.end() || !project->is_object()) {
-        throw ProjectReadError("Missing project data.");
-    }
-    const auto packed_assets = envelope.find("assets");
-    if (packed_assets != envelope.end()) {
-        if (!packed_assets->is_object()) {
-            throw ProjectReadError("Invalid project assets.");
-        }
-        for (const auto& [name, value] : packed_assets->items()) {
-            if (!name.starts_with(PROJECT_ASSET_DIR_PREFIX) ||
-                !is_safe_project_archive_entry(name)) {
-                throw ProjectReadError("Invalid project asset.");
-            }
-            if (!value.is_string()) {
-                throw ProjectReadError("Invalid project asset data.");
-            }
-            auto bytes = decode_base64_strict(value.get_ref<const std::string&>());
-            if (!bytes) {
-                throw ProjectReadError("Invalid project asset data.");
-            }
-            assets.emplace(name, std::move(*bytes));
-        }
-    }
-    return std::move(*project);
+    ProjectEnvelope envelope = read_project_envelope(decode_project_payload(payload));
+    assets = std::move(envelope.assets);
+    return std::move(envelope.project);
 }
 
 // Versions below 3: every entry but the manifest is hashed in the manifest.
@@ -362,10 +337,10 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
         throw ProjectReadError("Unsupported project format.");
     }
     AssetBytes assets;
-    const Json packaged = *version >= PROJECT_CONTAINER_VERSION
-                              ? read_packaged_project_payload(zip, manifest, assets)
-                              : read_hashed_project_data(zip, manifest, assets);
-    Json state = materialize_packaged_project_assets(packaged, assets);
+    Json packaged = *version >= PROJECT_CONTAINER_VERSION
+                        ? read_packaged_project_payload(zip, manifest, assets)
+                        : read_hashed_project_data(zip, manifest, assets);
+    Json state = materialize_packaged_project_assets(std::move(packaged), assets);
 
     // Only a successful read touches the cache: older reads of the same file go now.
     std::erase_if(read_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
@@ -374,7 +349,7 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
 }
 
 Json ProjectFile::materialize_packaged_project_assets(
-    const Json& state, const std::map<std::string, std::string>& assets) {
+    Json state, const std::map<std::string, std::string>& assets) {
     std::map<std::string, QString> unpacked;
     if (!assets.empty()) {
         QTemporaryDir temp(QDir::tempPath() + QLatin1Char('/') +
@@ -401,15 +376,14 @@ Json ProjectFile::materialize_packaged_project_assets(
         temp.setAutoRemove(false);
         asset_dirs_.push_back(dir);
     }
-    Json materialized = state;
-    for_each_image_path(materialized, [&](std::string& value) {
+    for_each_image_path(state, [&](std::string& value) {
         if (!value.starts_with(PROJECT_ASSET_PREFIX)) {
             return;
         }
         const auto found = unpacked.find(value.substr(PROJECT_ASSET_PREFIX.size()));
         value = found == unpacked.end() ? std::string() : found->second.toStdString();
     });
-    return materialized;
+    return state;
 }
 
 namespace {

@@ -88,8 +88,10 @@ private:
 
     nlohmann::json read_plain_project_state(const QString& path);
     nlohmann::json read_packaged_project_state(const QString& path);
+    // Takes the packaged state by value: the reader hands over the one it parsed, with nothing
+    // left to copy.
     nlohmann::json materialize_packaged_project_assets(
-        const nlohmann::json& state, const std::map<std::string, std::string>& assets);
+        nlohmann::json state, const std::map<std::string, std::string>& assets);
     PackagedProjectState build_packaged_project_state(const nlohmann::json& state);
     // A photo's bytes through the photo cache; nothing when the file cannot be read.
     std::optional<std::string> photo_bytes(const QString& photo);
