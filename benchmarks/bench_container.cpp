@@ -164,8 +164,9 @@ BENCHMARK(BM_RawSha256Payload)->Unit(benchmark::kMillisecond)->Apply(with_min_ma
 
 void BM_RawInflate(benchmark::State& bench) {
     for (auto _ : bench) {
+        // Into memory that is not cleared first, as the reader does.
         benchmark::DoNotOptimize(
-            zlib_inflate_bounded(fixture().compressed, PROJECT_ARCHIVE_MAX_TOTAL_SIZE));
+            zlib_inflate_bounded_bytes(fixture().compressed, PROJECT_ARCHIVE_MAX_TOTAL_SIZE));
     }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().envelope.size()));
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -240,7 +241,7 @@ namespace {
 
 // Inflates data, or with `unscramble` the data under the keystream, which is then removed one
 // small chunk at a time on its way into zlib rather than in a second copy of the whole payload.
-std::string inflate_bounded(std::string_view data, std::int64_t max_size, bool unscramble) {
+ByteBuffer inflate_bounded(std::string_view data, std::int64_t max_size, bool unscramble) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         throw ProjectReadError("Cannot start decompression.");
@@ -255,16 +256,16 @@ std::string inflate_bounded(std::string_view data, std::int64_t max_size, bool u
 
     // Room for one byte beyond the limit tells "exactly at the limit" from "past it".
     const auto capacity_limit = static_cast<std::size_t>(max_size) + 1;
-    std::string out;
-    out.resize(std::min(capacity_limit, std::max<std::size_t>(64 * 1024, data.size() * 4)));
+    ByteBuffer out;
+    out.reallocate(std::min(capacity_limit, std::max<std::size_t>(64 * 1024, data.size() * 4)));
     std::size_t produced = 0;
     std::size_t fed = 0;  // bytes of data handed to zlib so far
     while (true) {
-        if (produced == out.size()) {
-            if (out.size() >= capacity_limit) {
+        if (produced == out.capacity()) {
+            if (out.capacity() >= capacity_limit) {
                 throw ProjectReadError("Project payload is too large.");
             }
-            out.resize(std::min(capacity_limit, out.size() * 2));
+            out.reallocate(std::min(capacity_limit, out.capacity() * 2));
         }
         if (stream.avail_in == 0 && fed < data.size()) {
             std::size_t size = std::min<std::size_t>(data.size() - fed, UINT_MAX);
@@ -279,7 +280,7 @@ std::string inflate_bounded(std::string_view data, std::int64_t max_size, bool u
             stream.avail_in = static_cast<uInt>(size);
             fed += size;
         }
-        const std::size_t out_chunk = std::min<std::size_t>(out.size() - produced, UINT_MAX);
+        const std::size_t out_chunk = std::min<std::size_t>(out.capacity() - produced, UINT_MAX);
         stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         stream.avail_out = static_cast<uInt>(out_chunk);
         const int code = inflate(&stream, Z_NO_FLUSH);
@@ -305,14 +306,33 @@ std::string inflate_bounded(std::string_view data, std::int64_t max_size, bool u
                                    " (incomplete or truncated)");
         }
     }
-    out.resize(produced);
+    if (produced > 0) {
+        out.reallocate(produced);  // gives back the unused part of the estimate
+    }
+    out.set_size(produced);
     return out;
 }
 
 }  // namespace
 
-std::string zlib_inflate_bounded(std::string_view data, std::int64_t max_size) {
+void ByteBuffer::reallocate(std::size_t capacity) {
+    // realloc moves large blocks by remapping pages rather than copying them.
+    char* moved = static_cast<char*>(std::realloc(data_.get(), std::max<std::size_t>(capacity, 1)));
+    if (moved == nullptr) {
+        throw std::bad_alloc();
+    }
+    data_.release();
+    data_.reset(moved);
+    capacity_ = capacity;
+    size_ = std::min(size_, capacity_);
+}
+
+ByteBuffer zlib_inflate_bounded_bytes(std::string_view data, std::int64_t max_size) {
     return inflate_bounded(data, max_size, false);
+}
+
+std::string zlib_inflate_bounded(std::string_view data, std::int64_t max_size) {
+    return std::string(zlib_inflate_bounded_bytes(data, max_size).view());
 }
 
 std::string encode_project_payload(std::string_view envelope) {
@@ -321,8 +341,12 @@ std::string encode_project_payload(std::string_view envelope) {
     return payload;
 }
 
-std::string decode_project_payload(std::string_view payload, std::int64_t max_size) {
+ByteBuffer decode_project_payload_bytes(std::string_view payload, std::int64_t max_size) {
     return inflate_bounded(payload, max_size, true);
+}
+
+std::string decode_project_payload(std::string_view payload, std::int64_t max_size) {
+    return std::string(decode_project_payload_bytes(payload, max_size).view());
 }
 
 std::string canonical_json(const nlohmann::json& value) {

@@ -2,7 +2,10 @@
 
 #include "core/container/project_container_constants.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,29 @@
 // bounded inflate, the canonical JSON that the manifest signature covers, strict Base64 and the
 // rule for safe archive entry names.
 namespace vantrelle {
+
+// Bytes in one block of heap memory that is not cleared before it is written: for output whose
+// size is known only at its end, where clearing an upper bound first would cost more than the
+// work itself.
+class ByteBuffer {
+public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    char* data() { return data_.get(); }
+    // Changes the capacity (the size shrinks with it); throws std::bad_alloc.
+    void reallocate(std::size_t capacity);
+    // Marks the first `size` bytes (at most the capacity) as written.
+    void set_size(std::size_t size) { size_ = std::min(size, capacity_); }
+
+private:
+    struct Free {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<char, Free> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // SHA-256 / HMAC-SHA-256 as 64 lower-case hexadecimal digits.
 std::string sha256_hex(std::string_view data);
@@ -37,10 +63,13 @@ std::string encode_project_payload(std::string_view envelope);
 // producing the rest; data that does not inflate throws ProjectReadError with zlib's reason.
 std::string decode_project_payload(std::string_view payload,
                                    std::int64_t max_size = PROJECT_ARCHIVE_MAX_TOTAL_SIZE);
+ByteBuffer decode_project_payload_bytes(std::string_view payload,
+                                        std::int64_t max_size = PROJECT_ARCHIVE_MAX_TOTAL_SIZE);
 
 // zlib helpers on their own (also used by the benchmark as the raw reference).
 std::string zlib_compress(std::string_view data, int level);
 std::string zlib_inflate_bounded(std::string_view data, std::int64_t max_size);
+ByteBuffer zlib_inflate_bounded_bytes(std::string_view data, std::int64_t max_size);
 
 // Members sorted by code point at every depth, no whitespace, non-ASCII as itself, UTF-8.
 std::string canonical_json(const nlohmann::json& value);

@@ -236,7 +236,7 @@ Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest, A
     if (!verify_project_manifest_signature(manifest)) {
         throw ProjectReadError("Project signature check failed.");
     }
-    ProjectEnvelope envelope = read_project_envelope(decode_project_payload(payload));
+    ProjectEnvelope envelope = read_project_envelope(decode_project_payload_bytes(payload).view());
     assets = std::move(envelope.assets);
     return std::move(envelope.project);
 }
