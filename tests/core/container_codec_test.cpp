@@ -1,5 +1,6 @@
 // The fast pieces of the container codec against their plain definitions: the keystream, strict
 // Base64, and the envelope reader's shortcut for the writer's own form against the full parse.
+#include "container_fixtures.h"
 #include "core/container/project_codec.h"
 #include "core/container/project_envelope.h"
 #include "core/container/project_integrity_key.h"
@@ -12,26 +13,6 @@
 
 namespace vantrelle {
 namespace {
-
-// Byte n of the keystream straight from its definition: byte n mod 32 of SHA-256(key, n div 32
-// as 8 big-endian bytes).
-std::string keystream_by_definition(std::uint64_t position, std::size_t size) {
-    std::string stream;
-    std::uint64_t block = UINT64_MAX;
-    std::string digest;
-    for (std::uint64_t n = position; n < position + size; ++n) {
-        if (n / 32 != block) {
-            block = n / 32;
-            std::string seed(project_integrity_key());
-            for (int k = 7; k >= 0; --k) {
-                seed.push_back(static_cast<char>((block >> (8 * k)) & 0xFF));
-            }
-            digest = sha256_hex(seed);
-        }
-        stream.push_back(static_cast<char>(std::stoi(digest.substr(2 * (n % 32), 2), nullptr, 16)));
-    }
-    return stream;
-}
 
 std::string pattern(std::size_t size) {
     std::string data(size, '\0');
@@ -65,7 +46,7 @@ TEST(ProjectKeystreamTest, EveryPieceEqualsTheDefinition) {
         const std::string data = pattern(size);
         std::string scrambled = data;
         xor_project_payload_in_place(scrambled.data(), scrambled.size(), position);
-        const std::string stream = keystream_by_definition(position, size);
+        const std::string stream = test::keystream_by_definition(position, size);
         std::string expected = data;
         for (std::size_t i = 0; i < size; ++i) {
             expected[i] = static_cast<char>(expected[i] ^ stream[i]);
@@ -78,7 +59,7 @@ TEST(ProjectKeystreamTest, EveryPieceEqualsTheDefinition) {
 
     std::string blocks(3 * 32, '\0');
     generate_project_keystream(255, 3, reinterpret_cast<unsigned char*>(blocks.data()));
-    EXPECT_EQ(blocks, keystream_by_definition(255 * 32, 3 * 32));
+    EXPECT_EQ(blocks, test::keystream_by_definition(255 * 32, 3 * 32));
 }
 
 // Strict Base64 as a plain bit accumulator: a length that is a multiple of four, one or two

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 namespace vantrelle {
 
@@ -388,7 +389,7 @@ Json ProjectFile::materialize_packaged_project_assets(
 
 namespace {
 
-std::string photo_entry_name(const QString& path, std::string_view bytes) {
+std::string photo_entry_name(const QString& path, const std::string& sha256) {
     static constexpr std::array<std::string_view, 6> KNOWN = {".png", ".jpg", ".jpeg",
                                                               ".gif", ".bmp", ".webp"};
     // The extension as a path splitter sees it: leading dots of the name do not start one.
@@ -405,7 +406,7 @@ std::string photo_entry_name(const QString& path, std::string_view bytes) {
     if (std::find(KNOWN.begin(), KNOWN.end(), extension) == KNOWN.end()) {
         extension = ".bin";
     }
-    return std::string(PROJECT_PHOTO_ASSET_DIR) + sha256_hex(bytes) + extension;
+    return std::string(PROJECT_PHOTO_ASSET_DIR) + sha256 + extension;
 }
 
 }  // namespace
@@ -424,12 +425,12 @@ ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(cons
         const QString key = comparable_project_path(photo);
         auto known = entry_by_key.find(key);
         if (known == entry_by_key.end()) {
-            const auto bytes = photo_bytes(photo);
+            PhotoPtr bytes = photo_bytes(photo);
             if (!bytes) {
                 return;  // no such file (or unreadable): the path stays as it is
             }
-            std::string entry = photo_entry_name(photo, *bytes);
-            result.assets.try_emplace(entry, *bytes);
+            std::string entry = photo_entry_name(photo, bytes->sha256);
+            result.assets.try_emplace(entry, std::move(bytes));
             known = entry_by_key.emplace(key, std::move(entry)).first;
         }
         value = std::string(PROJECT_ASSET_PREFIX) + known->second;
@@ -439,51 +440,65 @@ ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(cons
     return result;
 }
 
-std::optional<std::string> ProjectFile::photo_bytes(const QString& photo) {
+ProjectFile::PhotoPtr ProjectFile::photo_bytes(const QString& photo) {
     if (!QFileInfo(photo).isFile()) {
-        return std::nullopt;
+        return nullptr;
     }
     const auto key = get_project_read_cache_key(photo);
     if (!key) {
-        return std::nullopt;
+        return nullptr;
     }
     if (const auto cached = photo_cache_.find(*key); cached != photo_cache_.end()) {
         return cached->second;
     }
     QFile file(photo);
     if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+        return nullptr;
     }
     const QByteArray read = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
+        return nullptr;
     }
     std::erase_if(photo_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
-    std::string bytes(read.constData(), static_cast<std::size_t>(read.size()));
-    photo_cache_.emplace(*key, bytes);
-    return bytes;
+    auto loaded = std::make_shared<Photo>();
+    loaded->bytes.assign(read.constData(), static_cast<std::size_t>(read.size()));
+    loaded->sha256 = sha256_hex(loaded->bytes);
+    photo_cache_.emplace(*key, loaded);
+    return loaded;
 }
 
 namespace {
 
-std::string envelope_text(const Json& project, const std::map<std::string, std::string>& assets) {
-    // Written by hand rather than through a JSON value so the Base64 texts are not copied and
-    // scanned again; the layout is exactly that of the sorted compact form ("assets" < "project",
-    // and std::map orders names by their UTF-8 bytes as the sorted form does).
-    std::string text = "{\"assets\":{";
-    bool first = true;
-    for (const auto& [name, bytes] : assets) {
-        if (!first) {
+template <typename Assets>
+std::string envelope_text(const Json& project, const Assets& assets) {
+    // Written by hand rather than through a JSON value so the Base64 texts are encoded once, in
+    // place; the layout is exactly that of the sorted compact form ("assets" < "project", and
+    // std::map orders names by their UTF-8 bytes as the sorted form does).
+    std::vector<std::string> names;
+    names.reserve(assets.size());
+    std::size_t size = 0;
+    for (const auto& [name, photo] : assets) {
+        names.push_back(canonical_json(Json(name)));
+        size += names.back().size() + 4 + base64_encoded_size(photo->bytes.size());
+    }
+    const std::string project_text = canonical_json(project);
+    std::string text;
+    text.reserve(size + project_text.size() + 32);
+    text += "{\"assets\":{";
+    std::size_t index = 0;
+    for (const auto& [name, photo] : assets) {
+        if (index > 0) {
             text += ',';
         }
-        first = false;
-        text += canonical_json(Json(name));
+        text += names[index++];
         text += ":\"";
-        text += encode_base64(bytes);
+        const std::size_t at = text.size();
+        text.append(base64_encoded_size(photo->bytes.size()), '\0');
+        encode_base64_to(photo->bytes, text.data() + at);
         text += '"';
     }
     text += "},\"project\":";
-    text += canonical_json(project);
+    text += project_text;
     text += '}';
     return text;
 }
