@@ -286,9 +286,9 @@ Json read_hashed_project_data(const ZipReader& zip, const Json& manifest, AssetB
 // The entry name's components below dir; nothing that could climb out ("", "." and ".." never
 // become path components).
 std::optional<QString> asset_file_path(const QString& dir, const std::string& name) {
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     QStringList parts;
-    for (const QString& part :
-         QString::fromStdString(name).split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+    for (const QString& part : QString::fromStdString(name).split(separators)) {
         if (part.isEmpty() || part == QLatin1String(".")) {
             continue;
         }
