@@ -5,6 +5,9 @@
 //   cache hit   / deep copy of the state
 //   cold read   / (inflate + SHA-256 of the payload)
 //   write       / (deflate + SHA-256 + write with fsync)
+// The keystream is generated once per process and kept (see xor_project_payload_in_place): the
+// fixture's own write fills it, so the measured reads and writes pay only for applying it.
+// BM_KeystreamGenerate shows what the first payload of a process pays on top.
 #include "core/container/project_codec.h"
 #include "core/container/project_file.h"
 #include "core/container/zip_archive.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -160,8 +164,9 @@ BENCHMARK(BM_RawSha256Payload)->Unit(benchmark::kMillisecond)->Apply(with_min_ma
 
 void BM_RawInflate(benchmark::State& bench) {
     for (auto _ : bench) {
+        // Into memory that is not cleared first, as the reader does.
         benchmark::DoNotOptimize(
-            zlib_inflate_bounded(fixture().compressed, PROJECT_ARCHIVE_MAX_TOTAL_SIZE));
+            zlib_inflate_bounded_bytes(fixture().compressed, PROJECT_ARCHIVE_MAX_TOTAL_SIZE));
     }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().envelope.size()));
 }
@@ -194,6 +199,17 @@ void BM_RawWriteFsync(benchmark::State& bench) {
 }
 BENCHMARK(BM_RawWriteFsync)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
+void BM_KeystreamGenerate(benchmark::State& bench) {
+    const std::size_t blocks = (fixture().payload.size() + 31) / 32;
+    std::vector<unsigned char> stream(blocks * 32);
+    for (auto _ : bench) {
+        generate_project_keystream(0, blocks, stream.data());
+        benchmark::DoNotOptimize(stream.data());
+    }
+    bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(fixture().payload.size()));
+}
+BENCHMARK(BM_KeystreamGenerate)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
+
 void BM_RawKeystream(benchmark::State& bench) {
     for (auto _ : bench) {
         benchmark::DoNotOptimize(xor_project_payload(fixture().payload));
@@ -202,7 +218,8 @@ void BM_RawKeystream(benchmark::State& bench) {
 }
 BENCHMARK(BM_RawKeystream)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
-// Keeps each benchmark's median (or its only run) to print the ratios at the end.
+// Keeps each benchmark's median (or its only run), wall and CPU time, to print the ratios at the
+// end. On a machine shared with other work the CPU-time ratios are the steadier ones.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
@@ -213,18 +230,22 @@ public:
             const std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians[name] = run.GetAdjustedRealTime();
+                cpu_medians[name] = run.GetAdjustedCPUTime();
             } else if (run.run_type == Run::RT_Iteration) {
                 singles[name].push_back(run.GetAdjustedRealTime());
+                cpu_singles[name].push_back(run.GetAdjustedCPUTime());
             }
         }
     }
 
-    double time_of(const std::string& name) const {
-        if (const auto m = medians.find(name); m != medians.end()) {
+    double time_of(const std::string& name, bool cpu) const {
+        const auto& median_map = cpu ? cpu_medians : medians;
+        const auto& single_map = cpu ? cpu_singles : singles;
+        if (const auto m = median_map.find(name); m != median_map.end()) {
             return m->second;
         }
-        const auto s = singles.find(name);
-        if (s == singles.end() || s->second.empty()) {
+        const auto s = single_map.find(name);
+        if (s == single_map.end() || s->second.empty()) {
             return 0;
         }
         auto values = s->second;
@@ -233,7 +254,9 @@ public:
     }
 
     std::map<std::string, double> medians;
+    std::map<std::string, double> cpu_medians;
     std::map<std::string, std::vector<double>> singles;
+    std::map<std::string, std::vector<double>> cpu_singles;
 };
 
 }  // namespace
@@ -245,18 +268,21 @@ int main(int argc, char** argv) {
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto t = [&](const char* name) { return reporter.time_of(name); };
     const auto ratio = [](double value, double reference) {
         return reference > 0 ? value / reference : 0.0;
     };
-    std::printf("\nRatios (medians, same run):\n");
-    std::printf("  cached read / deep copy                   %6.2f\n",
-                ratio(t("BM_ContainerReadCached"), t("BM_RawDeepCopy")));
-    std::printf("  cold read / (inflate + SHA-256)           %6.2f\n",
-                ratio(t("BM_ContainerReadCold"), t("BM_RawInflate") + t("BM_RawSha256Payload")));
-    std::printf("  write / (deflate + SHA-256 + fsync write) %6.2f\n",
-                ratio(t("BM_ContainerWrite"),
-                      t("BM_RawDeflate") + t("BM_RawSha256Payload") + t("BM_RawWriteFsync")));
+    for (const bool cpu : {false, true}) {
+        const auto t = [&](const char* name) { return reporter.time_of(name, cpu); };
+        std::printf("\nRatios (medians of %s time, same run):\n", cpu ? "CPU" : "wall");
+        std::printf("  cached read / deep copy                   %6.2f\n",
+                    ratio(t("BM_ContainerReadCached"), t("BM_RawDeepCopy")));
+        std::printf(
+            "  cold read / (inflate + SHA-256)           %6.2f\n",
+            ratio(t("BM_ContainerReadCold"), t("BM_RawInflate") + t("BM_RawSha256Payload")));
+        std::printf("  write / (deflate + SHA-256 + fsync write) %6.2f\n",
+                    ratio(t("BM_ContainerWrite"),
+                          t("BM_RawDeflate") + t("BM_RawSha256Payload") + t("BM_RawWriteFsync")));
+    }
     benchmark::Shutdown();
     return 0;
 }

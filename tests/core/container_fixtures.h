@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/container/project_codec.h"
+#include "core/container/project_integrity_key.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,26 @@ inline void put16(std::string& out, std::uint32_t v) {
 inline void put32(std::string& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
+}
+
+// Bytes [position, position + size) of the payload keystream straight from its definition: byte n
+// is byte n mod 32 of SHA-256(key, n div 32 as 8 big-endian bytes).
+inline std::string keystream_by_definition(std::uint64_t position, std::size_t size) {
+    std::string stream;
+    std::uint64_t block = UINT64_MAX;
+    std::string digest;
+    for (std::uint64_t n = position; n < position + size; ++n) {
+        if (n / 32 != block) {
+            block = n / 32;
+            std::string seed(project_integrity_key());
+            for (int k = 7; k >= 0; --k) {
+                seed.push_back(static_cast<char>((block >> (8 * k)) & 0xFF));
+            }
+            digest = sha256_hex(seed);
+        }
+        stream.push_back(static_cast<char>(std::stoi(digest.substr(2 * (n % 32), 2), nullptr, 16)));
+    }
+    return stream;
 }
 
 // A zip archive with stored (uncompressed) entries in the given order.

@@ -169,6 +169,51 @@ TEST_F(ContainerWriterTest, ArchiveManifestAndSignatureHaveTheirExactForm) {
     EXPECT_NE(envelope.find("\"language\":\"Français\""), std::string::npos);
 }
 
+// The payload of a project with photos, byte for byte, against one built from the definition with
+// independent pieces: the JSON library's sorted compact form, Qt's Base64, zlib's one-shot
+// compression and the keystream block by block.
+TEST_F(ContainerWriterTest, PayloadIsExactlyTheScrambledCompressedEnvelope) {
+    std::vector<std::string> photos;
+    json assets = json::object();
+    std::vector<std::string> entries;
+    std::mt19937 random(11);
+    // Sizes that end the Base64 text in each of its forms, one photo used twice.
+    for (int size : {0, 1, 2, 3, 100, 20001}) {
+        QByteArray bytes(size, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(random());
+        }
+        const QString file = path(QStringLiteral("photos/p%1.JPG").arg(size));
+        ASSERT_TRUE(test::write_file(file, bytes));
+        photos.push_back(file.toStdString());
+        const std::string entry = "assets/dev_photos/" + sha256_hex(bytes.toStdString()) + ".jpg";
+        assets[entry] = bytes.toBase64().toStdString();
+        entries.push_back(entry);
+    }
+    photos.push_back(photos[4]);
+    entries.push_back(entries[4]);
+    photos.push_back(path("photos/missing.png").toStdString());
+    json state = devs_state(photos);
+    state["blocks"] = json::array({{{"text", "line\nbreak \"quoted\" \u00e9"}, {"id", -3}}, 2.5});
+
+    ASSERT_TRUE(writer.write_state_to_current_project(state));
+    ASSERT_TRUE(writer.write_state_to_current_project(state));  // again from the photo cache
+
+    json packaged = state;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        packaged["devs_list"]["QA"][i]["image_path"] = "vt-asset:" + entries[i];
+    }
+    packaged["_vantrelle_format"] = {{"container_version", 3}, {"portable_assets", true}};
+    const std::string envelope = json({{"assets", assets}, {"project", packaged}}).dump();
+    std::string expected = zlib_compress(envelope, 6);
+    const std::string stream = test::keystream_by_definition(0, expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = static_cast<char>(expected[i] ^ stream[i]);
+    }
+    const ZipReader zip(project);
+    EXPECT_TRUE(zip.read("payload.vtbin", 1 << 26) == expected);
+}
+
 TEST_F(ContainerWriterTest, FailedWritesLeaveTheOldFileAndNoTemporaryFile) {
     const json old_state = devs_state({});
     ASSERT_TRUE(writer.write_state_to_current_project(old_state));

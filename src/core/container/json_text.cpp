@@ -119,12 +119,16 @@ std::string without_exception_tag(const std::string& message) {
 }  // namespace
 
 JsonParseResult parse_json_text(std::string_view text) {
+    return parse_json_text(text, PROJECT_MAX_JSON_DEPTH);
+}
+
+JsonParseResult parse_json_text(std::string_view text, int max_depth) {
     JsonParseResult result;
     if (const auto bad = find_invalid_utf8(text)) {
         result.error = "Text is not valid UTF-8 (byte " + std::to_string(*bad) + ").";
         return result;
     }
-    if (!json_text_depth_within(text, PROJECT_MAX_JSON_DEPTH)) {
+    if (!json_text_depth_within(text, max_depth)) {
         result.error = "JSON data is nested too deeply.";
         return result;
     }

@@ -30,7 +30,8 @@ struct JsonParseResult {
     std::string error;  // set when value is empty
 };
 
-// UTF-8 check, nesting check (PROJECT_MAX_JSON_DEPTH), then the parse.
+// UTF-8 check, nesting check (PROJECT_MAX_JSON_DEPTH, or max_depth), then the parse.
 JsonParseResult parse_json_text(std::string_view text);
+JsonParseResult parse_json_text(std::string_view text, int max_depth);
 
 }  // namespace vantrelle

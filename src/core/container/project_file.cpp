@@ -4,6 +4,7 @@
 #include "core/container/json_text.h"
 #include "core/container/project_codec.h"
 #include "core/container/project_container_constants.h"
+#include "core/container/project_envelope.h"
 #include "core/container/project_read_error.h"
 #include "core/container/zip_archive.h"
 #include "core/model/json_read.h"
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 namespace vantrelle {
 
@@ -236,35 +238,9 @@ Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest, A
     if (!verify_project_manifest_signature(manifest)) {
         throw ProjectReadError("Project signature check failed.");
     }
-    Json envelope = parse_or_throw(decode_project_payload(payload));
-    if (!envelope.is_object()) {
-        throw ProjectReadError("Invalid project payload.");
-    }
-    auto project = envelope.find("project");
-    if (project == envelope.end() || !project->is_object()) {
-        throw ProjectReadError("Missing project data.");
-    }
-    const auto packed_assets = envelope.find("assets");
-    if (packed_assets != envelope.end()) {
-        if (!packed_assets->is_object()) {
-            throw ProjectReadError("Invalid project assets.");
-        }
-        for (const auto& [name, value] : packed_assets->items()) {
-            if (!name.starts_with(PROJECT_ASSET_DIR_PREFIX) ||
-                !is_safe_project_archive_entry(name)) {
-                throw ProjectReadError("Invalid project asset.");
-            }
-            if (!value.is_string()) {
-                throw ProjectReadError("Invalid project asset data.");
-            }
-            auto bytes = decode_base64_strict(value.get_ref<const std::string&>());
-            if (!bytes) {
-                throw ProjectReadError("Invalid project asset data.");
-            }
-            assets.emplace(name, std::move(*bytes));
-        }
-    }
-    return std::move(*project);
+    ProjectEnvelope envelope = read_project_envelope(decode_project_payload_bytes(payload).view());
+    assets = std::move(envelope.assets);
+    return std::move(envelope.project);
 }
 
 // Versions below 3: every entry but the manifest is hashed in the manifest.
@@ -311,9 +287,9 @@ Json read_hashed_project_data(const ZipReader& zip, const Json& manifest, AssetB
 // The entry name's components below dir; nothing that could climb out ("", "." and ".." never
 // become path components).
 std::optional<QString> asset_file_path(const QString& dir, const std::string& name) {
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     QStringList parts;
-    for (const QString& part :
-         QString::fromStdString(name).split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+    for (const QString& part : QString::fromStdString(name).split(separators)) {
         if (part.isEmpty() || part == QLatin1String(".")) {
             continue;
         }
@@ -363,10 +339,10 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
         throw ProjectReadError("Unsupported project format.");
     }
     AssetBytes assets;
-    const Json packaged = *version >= PROJECT_CONTAINER_VERSION
-                              ? read_packaged_project_payload(zip, manifest, assets)
-                              : read_hashed_project_data(zip, manifest, assets);
-    Json state = materialize_packaged_project_assets(packaged, assets);
+    Json packaged = *version >= PROJECT_CONTAINER_VERSION
+                        ? read_packaged_project_payload(zip, manifest, assets)
+                        : read_hashed_project_data(zip, manifest, assets);
+    Json state = materialize_packaged_project_assets(std::move(packaged), assets);
 
     // Only a successful read touches the cache: older reads of the same file go now.
     std::erase_if(read_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
@@ -375,7 +351,7 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
 }
 
 Json ProjectFile::materialize_packaged_project_assets(
-    const Json& state, const std::map<std::string, std::string>& assets) {
+    Json state, const std::map<std::string, std::string>& assets) {
     std::map<std::string, QString> unpacked;
     if (!assets.empty()) {
         QTemporaryDir temp(QDir::tempPath() + QLatin1Char('/') +
@@ -402,20 +378,19 @@ Json ProjectFile::materialize_packaged_project_assets(
         temp.setAutoRemove(false);
         asset_dirs_.push_back(dir);
     }
-    Json materialized = state;
-    for_each_image_path(materialized, [&](std::string& value) {
+    for_each_image_path(state, [&](std::string& value) {
         if (!value.starts_with(PROJECT_ASSET_PREFIX)) {
             return;
         }
         const auto found = unpacked.find(value.substr(PROJECT_ASSET_PREFIX.size()));
         value = found == unpacked.end() ? std::string() : found->second.toStdString();
     });
-    return materialized;
+    return state;
 }
 
 namespace {
 
-std::string photo_entry_name(const QString& path, std::string_view bytes) {
+std::string photo_entry_name(const QString& path, const std::string& sha256) {
     static constexpr std::array<std::string_view, 6> KNOWN = {".png", ".jpg", ".jpeg",
                                                               ".gif", ".bmp", ".webp"};
     // The extension as a path splitter sees it: leading dots of the name do not start one.
@@ -432,7 +407,7 @@ std::string photo_entry_name(const QString& path, std::string_view bytes) {
     if (std::find(KNOWN.begin(), KNOWN.end(), extension) == KNOWN.end()) {
         extension = ".bin";
     }
-    return std::string(PROJECT_PHOTO_ASSET_DIR) + sha256_hex(bytes) + extension;
+    return std::string(PROJECT_PHOTO_ASSET_DIR) + sha256 + extension;
 }
 
 }  // namespace
@@ -451,12 +426,12 @@ ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(cons
         const QString key = comparable_project_path(photo);
         auto known = entry_by_key.find(key);
         if (known == entry_by_key.end()) {
-            const auto bytes = photo_bytes(photo);
+            PhotoPtr bytes = photo_bytes(photo);
             if (!bytes) {
                 return;  // no such file (or unreadable): the path stays as it is
             }
-            std::string entry = photo_entry_name(photo, *bytes);
-            result.assets.try_emplace(entry, *bytes);
+            std::string entry = photo_entry_name(photo, bytes->sha256);
+            result.assets.try_emplace(entry, std::move(bytes));
             known = entry_by_key.emplace(key, std::move(entry)).first;
         }
         value = std::string(PROJECT_ASSET_PREFIX) + known->second;
@@ -466,51 +441,65 @@ ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(cons
     return result;
 }
 
-std::optional<std::string> ProjectFile::photo_bytes(const QString& photo) {
+ProjectFile::PhotoPtr ProjectFile::photo_bytes(const QString& photo) {
     if (!QFileInfo(photo).isFile()) {
-        return std::nullopt;
+        return nullptr;
     }
     const auto key = get_project_read_cache_key(photo);
     if (!key) {
-        return std::nullopt;
+        return nullptr;
     }
     if (const auto cached = photo_cache_.find(*key); cached != photo_cache_.end()) {
         return cached->second;
     }
     QFile file(photo);
     if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+        return nullptr;
     }
     const QByteArray read = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
+        return nullptr;
     }
     std::erase_if(photo_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
-    std::string bytes(read.constData(), static_cast<std::size_t>(read.size()));
-    photo_cache_.emplace(*key, bytes);
-    return bytes;
+    auto loaded = std::make_shared<Photo>();
+    loaded->bytes.assign(read.constData(), static_cast<std::size_t>(read.size()));
+    loaded->sha256 = sha256_hex(loaded->bytes);
+    photo_cache_.emplace(*key, loaded);
+    return loaded;
 }
 
 namespace {
 
-std::string envelope_text(const Json& project, const std::map<std::string, std::string>& assets) {
-    // Written by hand rather than through a JSON value so the Base64 texts are not copied and
-    // scanned again; the layout is exactly that of the sorted compact form ("assets" < "project",
-    // and std::map orders names by their UTF-8 bytes as the sorted form does).
-    std::string text = "{\"assets\":{";
-    bool first = true;
-    for (const auto& [name, bytes] : assets) {
-        if (!first) {
+template <typename Assets>
+std::string envelope_text(const Json& project, const Assets& assets) {
+    // Written by hand rather than through a JSON value so the Base64 texts are encoded once, in
+    // place; the layout is exactly that of the sorted compact form ("assets" < "project", and
+    // std::map orders names by their UTF-8 bytes as the sorted form does).
+    std::vector<std::string> names;
+    names.reserve(assets.size());
+    std::size_t size = 0;
+    for (const auto& [name, photo] : assets) {
+        names.push_back(canonical_json(Json(name)));
+        size += names.back().size() + 4 + base64_encoded_size(photo->bytes.size());
+    }
+    const std::string project_text = canonical_json(project);
+    std::string text;
+    text.reserve(size + project_text.size() + 32);
+    text += "{\"assets\":{";
+    std::size_t index = 0;
+    for (const auto& [name, photo] : assets) {
+        if (index > 0) {
             text += ',';
         }
-        first = false;
-        text += canonical_json(Json(name));
+        text += names[index++];
         text += ":\"";
-        text += encode_base64(bytes);
+        const std::size_t at = text.size();
+        text.append(base64_encoded_size(photo->bytes.size()), '\0');
+        encode_base64_to(photo->bytes, text.data() + at);
         text += '"';
     }
     text += "},\"project\":";
-    text += canonical_json(project);
+    text += project_text;
     text += '}';
     return text;
 }

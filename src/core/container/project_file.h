@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -83,25 +84,35 @@ public:
     std::size_t photo_cache_size() const { return photo_cache_.size(); }
 
 private:
+    // A photo as read from its file, with the SHA-256 that names its asset entry. Shared between
+    // the photo cache and the write in progress, which never change it.
+    struct Photo {
+        std::string bytes;
+        std::string sha256;
+    };
+    using PhotoPtr = std::shared_ptr<const Photo>;
+
     struct PackagedProjectState {
-        nlohmann::json project;                     // image paths as "vt-asset:" references
-        std::map<std::string, std::string> assets;  // entry name -> bytes
+        nlohmann::json project;                  // image paths as "vt-asset:" references
+        std::map<std::string, PhotoPtr> assets;  // entry name -> photo
     };
 
     nlohmann::json read_plain_project_state(const QString& path);
     nlohmann::json read_packaged_project_state(const QString& path);
+    // Takes the packaged state by value: the reader hands over the one it parsed, with nothing
+    // left to copy.
     nlohmann::json materialize_packaged_project_assets(
-        const nlohmann::json& state, const std::map<std::string, std::string>& assets);
+        nlohmann::json state, const std::map<std::string, std::string>& assets);
     PackagedProjectState build_packaged_project_state(const nlohmann::json& state);
-    // A photo's bytes through the photo cache; nothing when the file cannot be read.
-    std::optional<std::string> photo_bytes(const QString& photo);
+    // A photo through the photo cache; nothing when the file cannot be read.
+    PhotoPtr photo_bytes(const QString& photo);
 
     bool editor_enabled_;
     QString current_project_path_;
     std::string last_project_read_error_;
     std::string last_project_write_error_;
     std::map<ProjectFileKey, nlohmann::json> read_cache_;
-    std::map<ProjectFileKey, std::string> photo_cache_;
+    std::map<ProjectFileKey, PhotoPtr> photo_cache_;
     std::vector<QString> asset_dirs_;
 };
 
