@@ -6,11 +6,10 @@
 
 #include <array>
 
+#include "board/fixed_columns.h"
+
 namespace vantrelle {
 
-inline constexpr int ACTION_COLUMN_WIDTH = 40;
-inline constexpr int GROUP_MARKER_COLUMN_WIDTH = 6;
-inline constexpr int ROW_NUMBER_COLUMN_WIDTH = 24;
 inline constexpr int ROW_TOPIC_COLUMN_START_WIDTH = 96;
 inline constexpr int EXTERNAL_SEPARATOR_HEIGHT = 5;
 // Each fixed-column canvas draws the corner text only when its centre is this close to it.
