@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,8 @@ class FloatingPopups;
 class Ribbon;
 class RibbonButton;
 class RuntimeErrorReporter;
+class TopicsBoardView;
+struct TopicsBoardHost;
 
 // The main window of both editions. It owns the one project state and wires the parts together:
 // the ribbon, the board grid, the project file, the runtime error reporter. Rules live in the
@@ -116,6 +119,12 @@ public:
     void switch_board_mode_by_tab();
     void apply_board_mode_layout();
     void set_display_mode(const QString& mode_or_label);
+    // The board: full redraw after every change; the one road of an edit (the change, then the
+    // redraw and the save; false from the change means nothing changed).
+    void draw_roadmap_grid();
+    void apply_state_edit(const std::function<bool(ProjectState&)>& change);
+    void apply_date_range(QDate begin, QDate end);
+    const QDate& today() const { return today_; }
     void set_language(std::string_view language);
 
     // Ribbon commands.
@@ -148,6 +157,7 @@ public:
     // Parts, for the subsystems and tests that work with them.
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
+    TopicsBoardView* topics_view() const { return topics_view_; }
     FilterField* filter_field() const { return filter_field_; }
     QComboBox* board_mode_dropdown() const { return board_mode_dropdown_; }
     QComboBox* display_mode_dropdown() const { return display_mode_dropdown_; }
@@ -182,6 +192,7 @@ private:
     void load_state();
     void build_layout();
     void build_ribbon_sections();
+    TopicsBoardHost make_topics_board_host();
     void schedule_startup_popup();
     void restore_project_state(const Json& data, bool on_topics_board);
     void apply_state_to_widgets();
@@ -220,6 +231,7 @@ private:
     FloatingPopups* floating_popups_ = nullptr;
     Ribbon* ribbon_ = nullptr;
     BoardGrid* board_grid_ = nullptr;
+    TopicsBoardView* topics_view_ = nullptr;
     FilterField* filter_field_ = nullptr;
     QComboBox* board_mode_dropdown_ = nullptr;
     QComboBox* display_mode_dropdown_ = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 #include "board/fixed_columns.h"
 
@@ -39,12 +41,18 @@ public:
     // Whether this canvas draws part of the corner text at all.
     bool draws_corner_text() const;
 
+    // The board view that paints this canvas: called for each exposed rectangle, in widget
+    // coordinates, before the corner is drawn over the header band.
+    using ContentPainter = std::function<void(QPainter&, const QRect&)>;
+    void set_content_painter(ContentPainter painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int x_in_corner_ = 0;
     const LastModificationCorner* corner_ = nullptr;
+    ContentPainter content_painter_;
 };
 
 // The board under the ribbon: four fixed columns, the board canvas and its vertical scroll bar;
