@@ -65,6 +65,9 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
 
 TopicsBoardView::~TopicsBoardView() {
     // The canvases may outlive the view while the window is taken apart.
+    if (grid_.isNull()) {
+        return;
+    }
     grid_->canvas(BoardGrid::BOARD)->set_content_painter({});
     for (const auto& [column, canvas_column] : FIXED_CANVASES) {
         grid_->canvas(canvas_column)->set_content_painter({});

@@ -20,6 +20,7 @@
 #include "core/timeline/colors.h"
 #include "core/timeline/holidays.h"
 #include "core/timeline/units.h"
+#include "ui/board/board_grid.h"
 #include "ui/boards/topics/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -30,7 +31,6 @@ class QWidget;
 
 namespace vantrelle {
 
-class BoardGrid;
 
 
 // What the Topics board needs from the window that owns the project.
@@ -128,7 +128,7 @@ private:
     void update_all_canvases();
     void open_period_settings_window(bool milestones);
 
-    BoardGrid* grid_;
+    QPointer<BoardGrid> grid_;  // the window may take the grid apart first
     TopicsBoardHost host_;
     QDate today_;
     TimelineCache timeline_cache_;
