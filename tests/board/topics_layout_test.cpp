@@ -72,9 +72,9 @@ struct Board {
     TopicsLayout layout() const {
         TopicsLayoutInput input;
         input.state = &state;
-        input.timeline = make_timeline(state.begin_date.toString(Qt::ISODate).toLatin1().constData(),
-                                       state.end_date.toString(Qt::ISODate).toLatin1().constData(),
-                                       mode);
+        input.timeline =
+            make_timeline(state.begin_date.toString(Qt::ISODate).toLatin1().constData(),
+                          state.end_date.toString(Qt::ISODate).toLatin1().constData(), mode);
         input.today = today;
         input.measurer = &measurer;
         input.selected_blocks = selected_blocks;
@@ -155,7 +155,12 @@ TEST(TopicsLayout, BlockCellSpansAtRangeEdgesAndInWeeksMode) {
         {"weeks across", DisplayMode::Weeks, "2026-03-02", "2026-03-08", "2026-03-09", {{0, 128}}},
         // A range starting on a Wednesday: the clipped first week is still one column.
         {"clipped week", DisplayMode::Weeks, "2026-03-04", "2026-03-01", "2026-03-04", {{0, 64}}},
-        {"last partial", DisplayMode::Weeks, "2026-03-04", "2026-03-31", "2026-05-01", {{256, 320}}},
+        {"last partial",
+         DisplayMode::Weeks,
+         "2026-03-04",
+         "2026-03-31",
+         "2026-05-01",
+         {{256, 320}}},
     };
     for (const auto& c : cases) {
         Board board;
@@ -174,9 +179,8 @@ TEST(TopicsLayout, BlockCellSpansAtRangeEdgesAndInWeeksMode) {
         EXPECT_EQ(record->y_start, layout.header_height) << c.label;
         EXPECT_EQ(record->y_end, layout.header_height + 32) << c.label;
         // The body is inset from the cell.
-        EXPECT_EQ(record->shape.body,
-                  QRectF(QPointF(c.x->first + 1, layout.header_height + 3),
-                         QPointF(c.x->second - 1, layout.header_height + 29)))
+        EXPECT_EQ(record->shape.body, QRectF(QPointF(c.x->first + 1, layout.header_height + 3),
+                                             QPointF(c.x->second - 1, layout.header_height + 29)))
             << c.label;
     }
 }
@@ -187,9 +191,9 @@ TEST(TopicsLayout, SkippedBlocksAndDrawingOrder) {
     board.state.active.hidden_line_rows = {1};
     Block absent = block(0, "2026-03-03", "2026-03-04");
     absent.not_available = true;
-    board.state.blocks = {block(0, "2026-03-03", "2026-03-04"), absent,
-                          block(1, "2026-03-03", "2026-03-04"), block(7, "2026-03-03", "2026-03-04"),
-                          block(0, "2026-03-03", "2026-03-03")};
+    board.state.blocks = {
+        block(0, "2026-03-03", "2026-03-04"), absent, block(1, "2026-03-03", "2026-03-04"),
+        block(7, "2026-03-03", "2026-03-04"), block(0, "2026-03-03", "2026-03-03")};
     const TopicsLayout layout = board.layout();
     std::vector<int> drawn;
     for (const auto& record : layout.rendered_blocks) {
@@ -251,8 +255,8 @@ TEST(TopicsLayout, GroupSummarySegments) {
 
 TEST(TopicsLayout, FoldedGroupDrawsSummaryOnItsLineOnly) {
     Board board;
-    board.state.rows = {group("G", 1, true), normal("c1", 1), normal("c2", 1), normal("free"),
-                        group("Empty", 2, true), normal("e1", 2)};
+    board.state.rows = {group("G", 1, true), normal("c1", 1),         normal("c2", 1),
+                        normal("free"),      group("Empty", 2, true), normal("e1", 2)};
     board.state.blocks = {block(1, "2026-03-02", "2026-03-05", "one", {"A"}, "#4f7fa8"),
                           block(2, "2026-03-04", "2026-03-06", "two", {"B"}, "#b66f8f"),
                           block(3, "2026-03-02", "2026-03-02", "free")};
@@ -317,9 +321,9 @@ TEST(BlockText, TruncationAgainstFixedWidth) {
         {"Hello world", 49, "Hell..."},
         {"ab cdef", 42, "ab..."},  // "ab ..." would fit, but the prefix is trimmed first
         {"Hello", 28, "H..."},
-        {"Hello", 27, ""},  // no character fits next to "..."
-        {"Hello", 21, ""},                       // "..." alone is as wide as the limit
-        {"Été à Paris", 35, "Ét..."},            // characters, not bytes
+        {"Hello", 27, ""},             // no character fits next to "..."
+        {"Hello", 21, ""},             // "..." alone is as wide as the limit
+        {"Été à Paris", 35, "Ét..."},  // characters, not bytes
     };
     for (const auto& c : cases) {
         EXPECT_EQ(truncate_block_text(c.text, c.max_width, measurer), c.expected)
@@ -524,9 +528,9 @@ TEST(VisibleLines, FiltersFoldingAndManualVisibility) {
     ProjectState state;
     state.team_tags = {"A", "B"};
     state.active.visible_team_tags = {"A", "B"};
-    state.rows = {normal("Alpha"),         group("Group word", 1, false), normal("child one", 1),
-                  normal("child two", 1),  normal("Beta"),
-                  normal("empty")};
+    state.rows = {normal("Alpha"),        group("Group word", 1, false),
+                  normal("child one", 1), normal("child two", 1),
+                  normal("Beta"),         normal("empty")};
     state.blocks = {block(0, "2026-03-02", "2026-03-02", "ships", {"A"}),
                     block(3, "2026-03-02", "2026-03-02", "Rocket", {"B"}),
                     block(4, "2026-03-02", "2026-03-02", "", {"B"})};
@@ -543,19 +547,49 @@ TEST(VisibleLines, FiltersFoldingAndManualVisibility) {
     const std::vector<std::string> all = {"A", "B"};
     const Case cases[] = {
         {"nothing applies", "", all, false, {}, {}, {}, {0, 1, 2, 3, 4, 5}},
-        {"either word, any case, topics or block texts", "beta + SHIPS", all, false, {}, {}, {},
+        {"either word, any case, topics or block texts",
+         "beta + SHIPS",
+         all,
+         false,
+         {},
+         {},
+         {},
          {0, 4}},
-        {"a group shows through a matching child only", "rocket", all, false, {}, {}, {},
-         {1, 3}},
+        {"a group shows through a matching child only", "rocket", all, false, {}, {}, {}, {1, 3}},
         {"a group's own topic is not searched", "word", all, false, {}, {}, {}, {}},
-        {"plus signs and blanks filter nothing", " + + ", all, false, {}, {}, {}, {0, 1, 2, 3, 4, 5}},
-        {"team A only: rows without blocks and groups stay", "", {"A"}, false, {}, {}, {},
+        {"plus signs and blanks filter nothing",
+         " + + ",
+         all,
+         false,
+         {},
+         {},
+         {},
+         {0, 1, 2, 3, 4, 5}},
+        {"team A only: rows without blocks and groups stay",
+         "",
+         {"A"},
+         false,
+         {},
+         {},
+         {},
          {0, 1, 2, 5}},
-        {"folded group hides its children, even isolated ones", "", all, true, {}, {{1, 2, 4}}, {},
+        {"folded group hides its children, even isolated ones",
+         "",
+         all,
+         true,
+         {},
+         {{1, 2, 4}},
+         {},
          {1, 4}},
         {"isolate then hide one", "", all, false, {4}, {{0, 4, 5}}, {}, {0, 5}},
-        {"the warning focus row passes filters and manual visibility", "ships", {"A"}, false, {4},
-         {{0}}, 4, {0, 4}},
+        {"the warning focus row passes filters and manual visibility",
+         "ships",
+         {"A"},
+         false,
+         {4},
+         {{0}},
+         4,
+         {0, 4}},
     };
     for (const auto& c : cases) {
         ProjectState copy = state;
@@ -583,8 +617,7 @@ TEST(TopicsView, StickyLabelPlacement) {
         {"cell out of view", 0, 320, 20, 400, 1400, {false, true, 160}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(place_sticky_label(c.x_start, c.x_end, c.half_width, c.left, c.right),
-                  c.expected)
+        EXPECT_EQ(place_sticky_label(c.x_start, c.x_end, c.half_width, c.left, c.right), c.expected)
             << c.label;
     }
 }
@@ -604,9 +637,9 @@ TEST(TopicsView, CenterOnTodayTarget) {
         {5, 32, 32 * 20, 1000, std::nullopt},              // the timeline fits
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(get_center_on_today_x(c.today_unit, c.column_width, c.total_width,
-                                        c.canvas_width),
-                  c.expected);
+        EXPECT_EQ(
+            get_center_on_today_x(c.today_unit, c.column_width, c.total_width, c.canvas_width),
+            c.expected);
     }
 }
 

@@ -40,8 +40,8 @@ protected:
         options.rows = rows;
         options.blocks = rows * 5;
         const QString file = path(QStringLiteral("roadmap.json"));
-        ASSERT_TRUE(write_file(file, QByteArray::fromStdString(
-                                         tools::generate_project_state(options).dump())));
+        ASSERT_TRUE(write_file(
+            file, QByteArray::fromStdString(tools::generate_project_state(options).dump())));
         window = make_window();
         ASSERT_TRUE(window->load_project_from_path(file, true, false));
         window->resize(1280, 720);
@@ -168,8 +168,8 @@ TEST_F(TopicsBoardTest, PulseRepaintsOnlyTodayAndTheSelectedOutlines) {
     const std::vector<QRect> painted = view()->take_painted_board_rects();
     ASSERT_FALSE(painted.empty());
     for (const QRect& rect : painted) {
-        EXPECT_TRUE(allowed.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width()
-                                            << "x" << rect.height();
+        EXPECT_TRUE(allowed.contains(rect))
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
         EXPECT_LT(rect.width(), canvas(BoardGrid::BOARD)->width() / 2);
     }
     EXPECT_TRUE(view()->is_pulse_running());

@@ -114,9 +114,9 @@ std::vector<QLineF> hatch_lines(const QRectF& rect) {
     std::vector<QLineF> lines;
     const double height = rect.height();
     for (double offset = -height; offset <= rect.width(); offset += HATCH_SPACING) {
-        const auto line = clip_line_to_rect(rect.left() + offset, rect.bottom(),
-                                            rect.left() + offset + height, rect.top(), rect.left(),
-                                            rect.top(), rect.right(), rect.bottom());
+        const auto line =
+            clip_line_to_rect(rect.left() + offset, rect.bottom(), rect.left() + offset + height,
+                              rect.top(), rect.left(), rect.top(), rect.right(), rect.bottom());
         if (line && line->length() > 0.0) {
             lines.push_back(*line);
         }
@@ -128,9 +128,9 @@ QRectF BlockShape::paint_bounds() const {
     const double grow = outline ? outline_width : 0;
     QRectF bounds = body.adjusted(-grow, -grow, grow, grow);
     if (has_circle) {
-        bounds |= QRectF(circle_center.x() - TEAM_CIRCLE_RADIUS,
-                         circle_center.y() - TEAM_CIRCLE_RADIUS, 2 * TEAM_CIRCLE_RADIUS,
-                         2 * TEAM_CIRCLE_RADIUS);
+        bounds |=
+            QRectF(circle_center.x() - TEAM_CIRCLE_RADIUS, circle_center.y() - TEAM_CIRCLE_RADIUS,
+                   2 * TEAM_CIRCLE_RADIUS, 2 * TEAM_CIRCLE_RADIUS);
     }
     if (link_icon) {
         bounds |= link_icon->adjusted(-1, -1, 1, 1);
@@ -197,14 +197,13 @@ BlockShape layout_block_shape(const BlockShapeParams& params, const TextMeasurer
     if (params.has_link) {
         double icon_right = right - 8;
         if (shape.has_text) {
-            icon_right = std::max(left + 21, std::min(shape.text_center_x + text_width / 2.0 + 5 +
-                                                          LINK_ICON_WIDTH,
-                                                      right - 8 - warning));
-        } else if (shape.has_circle) {
             icon_right = std::max(
-                left + 21, std::min(shape.circle_center.x() + TEAM_CIRCLE_RADIUS + 5 +
-                                        LINK_ICON_WIDTH,
+                left + 21, std::min(shape.text_center_x + text_width / 2.0 + 5 + LINK_ICON_WIDTH,
                                     right - 8 - warning));
+        } else if (shape.has_circle) {
+            icon_right = std::max(left + 21, std::min(shape.circle_center.x() + TEAM_CIRCLE_RADIUS +
+                                                          5 + LINK_ICON_WIDTH,
+                                                      right - 8 - warning));
         }
         const QRectF icon(icon_right - LINK_ICON_WIDTH, shape.center_y - LINK_ICON_HEIGHT / 2.0,
                           LINK_ICON_WIDTH, LINK_ICON_HEIGHT);

@@ -101,7 +101,8 @@ bool topic_text_fits_max_width(std::string_view text, int column_width,
 
 std::vector<SummarySegment> build_group_block_summaries(const std::vector<SummaryChild>& children,
                                                         int unit_count) {
-    std::vector<std::vector<std::size_t>> covering(static_cast<std::size_t>(std::max(0, unit_count)));
+    std::vector<std::vector<std::size_t>> covering(
+        static_cast<std::size_t>(std::max(0, unit_count)));
     for (std::size_t child = 0; child < children.size(); ++child) {
         const UnitSpan& span = children[child].span;
         for (int unit = std::max(0, span.first); unit <= std::min(span.last, unit_count - 1);
@@ -223,8 +224,8 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
     for (const HeaderCell& cell : layout.header.cells) {
         layout.header_label_half_widths.push_back(
             cell.sticky_label && !cell.label.empty()
-                ? measurer.text_width(cell.label, FontSpec{cell.font.point_size, cell.font.bold})
-                      / 2.0
+                ? measurer.text_width(cell.label, FontSpec{cell.font.point_size, cell.font.bold}) /
+                      2.0
                 : 0.0);
     }
 
@@ -300,7 +301,7 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
             line.topic_outline =
                 std::string(line.selected ? TOPIC_SELECTED_OUTLINE : FIXED_CELL_OUTLINE);
             const auto& teams = row_teams[static_cast<std::size_t>(row)];
-            line.topic_color = teams.empty()       ? std::string(DEFAULT_TOPIC_COLOR)
+            line.topic_color = teams.empty()      ? std::string(DEFAULT_TOPIC_COLOR)
                                : teams.size() > 1 ? std::string(MULTI_TEAM_TOPIC_COLOR)
                                                   : team_color_or_default(state, *teams.begin());
         }
@@ -317,28 +318,47 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
     topics.insert(topics.end(), input.external_topics.begin(), input.external_topics.end());
     layout.topic_column_width = get_dynamic_topic_column_width(topics, W, measurer);
 
-    // Summaries of folded groups come first, under the blocks.
+    // Text colors depend only on the fill; a roadmap uses a few dozen fills.
+    std::map<std::string, std::string> text_fills;
+    const auto text_fill_of = [&](const Block& block) -> const std::string& {
+        const std::string fill = get_block_fill(block);
+        auto found = text_fills.find(fill);
+        if (found == text_fills.end()) {
+            found = text_fills.emplace(fill, get_block_text_fill(block)).first;
+        }
+        return found->second;
+    };
+
+    // Summaries of folded groups come first, under the blocks. The children of every group are
+    // gathered in one pass over the blocks.
     const bool show_markers = state.show_team_tag_icons;
+    std::map<std::int64_t, std::vector<const Block*>> children_of_group;
+    const bool any_folded = std::any_of(layout.lines.begin(), layout.lines.end(),
+                                        [](const TopicLine& line) { return line.folded; });
+    if (any_folded) {
+        for (const Block& block : state.blocks) {
+            if (block.not_available || block.row < 0 || block.row >= row_count) {
+                continue;
+            }
+            const RoadmapRow& owner = state.rows[static_cast<std::size_t>(block.row)];
+            if (!owner.is_group && owner.group_id) {
+                children_of_group[*owner.group_id].push_back(&block);
+            }
+        }
+    }
     for (const TopicLine& line : layout.lines) {
         const RoadmapRow& record = state.rows[static_cast<std::size_t>(line.row)];
         if (!line.is_group || !record.folded || !record.group_id) {
             continue;
         }
         std::vector<SummaryChild> children;
-        for (const Block& block : state.blocks) {
-            if (block.not_available || block.row < 0 || block.row >= row_count) {
-                continue;
-            }
-            const RoadmapRow& owner = state.rows[static_cast<std::size_t>(block.row)];
-            if (owner.is_group || owner.group_id != record.group_id) {
-                continue;
-            }
-            const auto span = timeline.get_block_unit_span(block.start, block.end);
+        for (const Block* block : children_of_group[*record.group_id]) {
+            const auto span = timeline.get_block_unit_span(block->start, block->end);
             if (!span) {
                 continue;
             }
-            children.push_back({*span, get_block_fill(block), get_block_team_marker(block, state),
-                                block.text, get_block_text_fill(block)});
+            children.push_back({*span, get_block_fill(*block), get_block_team_marker(*block, state),
+                                block->text, text_fill_of(*block)});
         }
         for (const SummarySegment& segment : build_group_block_summaries(children, unit_count)) {
             BlockShapeParams params;
@@ -382,7 +402,7 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
         params.y2 = params.y1 + L;
         params.fill = get_block_fill(block);
         params.text = block.text;
-        params.text_fill = get_block_text_fill(block);
+        params.text_fill = text_fill_of(block);
         if (show_markers) {
             TeamMarker marker = get_block_team_marker(block, state);
             params.team_color = std::move(marker.color);
@@ -426,9 +446,8 @@ StickyPlacement place_sticky_label(double x_start, double x_end, double half_wid
         return {true, needed <= 4 || needed <= visible_right - visible_left,
                 (visible_left + visible_right) / 2.0};
     }
-    double placed = centre >= visible_left && centre <= visible_right
-                        ? centre
-                        : std::clamp(centre, low, high);
+    double placed =
+        centre >= visible_left && centre <= visible_right ? centre : std::clamp(centre, low, high);
     placed = std::clamp(placed, low, high);
     return {true, true, placed};
 }
@@ -438,8 +457,7 @@ std::optional<int> get_center_on_today_x(std::optional<int> today_unit, int colu
     if (!today_unit || total_width <= canvas_width) {
         return std::nullopt;
     }
-    const double target =
-        *today_unit * column_width + column_width / 2.0 - 0.22 * canvas_width;
+    const double target = *today_unit * column_width + column_width / 2.0 - 0.22 * canvas_width;
     return static_cast<int>(
         std::clamp(std::round(target), 0.0, static_cast<double>(total_width - canvas_width)));
 }

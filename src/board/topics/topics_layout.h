@@ -160,7 +160,7 @@ struct TopicsLayoutInput {
     std::function<bool(const QDate&)> is_public_holiday;
     Translate translate;
     const TextMeasurer* measurer = nullptr;
-    std::set<int> selected_blocks;     // block indexes
+    std::set<int> selected_blocks;      // block indexes
     std::set<int> selected_topic_rows;  // row indexes
     std::optional<int> warning_focus_row;
     std::function<bool(int block_index)> block_has_warning;  // empty: none
@@ -185,8 +185,8 @@ struct TopicsLayout {
     std::vector<double> header_label_half_widths;
     std::vector<UnitColumn> columns;
     std::vector<TopicLine> lines;
-    std::vector<int> line_of_row;  // display line per row index, −1 when not drawn
-    std::vector<BlockShape> summaries;  // cannot be clicked or hovered
+    std::vector<int> line_of_row;                // display line per row index, −1 when not drawn
+    std::vector<BlockShape> summaries;           // cannot be clicked or hovered
     std::vector<RenderedBlock> rendered_blocks;  // drawing order
     bool add_first_row_control = false;
 
@@ -201,7 +201,7 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input);
 // Where a header label goes while the board shows [left, right]: its centre x, or none when it
 // does not fit in the visible part of its cell. Labels stay 2 px inside the visible part.
 struct StickyPlacement {
-    bool move = false;   // false: the visible part is empty, leave the label where it is
+    bool move = false;  // false: the visible part is empty, leave the label where it is
     bool shown = true;
     double center = 0;
     bool operator==(const StickyPlacement&) const = default;

@@ -98,8 +98,8 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
         };
         const auto passes_teams = [&](int row) {
             const RowFilterEntry& entry = entries[static_cast<std::size_t>(row)];
-            if (!team_filter || is_focus(row) || state.rows[static_cast<std::size_t>(row)].is_group ||
-                !entry.has_blocks) {
+            if (!team_filter || is_focus(row) ||
+                state.rows[static_cast<std::size_t>(row)].is_group || !entry.has_blocks) {
                 return true;
             }
             for (const auto& tag : entry.team_tags) {

@@ -44,7 +44,8 @@ CalendarPicker::CalendarPicker(QWidget* parent, const QDate& date, Translate tra
     for (QPushButton* button : {previous_, next_}) {
         button->setStyleSheet(arrow_style);
         button->setFont(interface_font(9));
-        button->setFixedWidth(QFontMetrics(button->font()).horizontalAdvance(QStringLiteral("000")) + 16);
+        button->setFixedWidth(
+            QFontMetrics(button->font()).horizontalAdvance(QStringLiteral("000")) + 16);
     }
     month_label_ = new QLabel(this);
     month_label_->setFont(interface_font(9, true));
@@ -64,7 +65,8 @@ CalendarPicker::CalendarPicker(QWidget* parent, const QDate& date, Translate tra
     grid->setContentsMargins(0, 10, 0, 0);
     const int cell_width = QFontMetrics(interface_font(9)).horizontalAdvance(QString(4, u'0')) + 4;
     for (int column = 0; column < 7; ++column) {
-        auto* caption = new QLabel(QString::fromLatin1(WEEKDAY_CAPTIONS[static_cast<std::size_t>(column)]), this);
+        auto* caption = new QLabel(
+            QString::fromLatin1(WEEKDAY_CAPTIONS[static_cast<std::size_t>(column)]), this);
         caption->setFont(interface_font(8, true));
         caption->setStyleSheet(QStringLiteral("color: #a8a8a8; padding-bottom: 4px;"));
         caption->setAlignment(Qt::AlignCenter);
@@ -136,7 +138,7 @@ void CalendarPicker::draw_month() {
         QPushButton* button = days_[static_cast<std::size_t>(offset + day - 1)];
         button->setText(QString::number(day));
         button->setEnabled(true);
-        const std::string_view background = date == selected_          ? "#2f9e44"
+        const std::string_view background = date == selected_       ? "#2f9e44"
                                             : date.dayOfWeek() >= 6 ? "#3a3a3a"
                                                                     : "#303030";
         button->setStyleSheet(day_style(background, true));

@@ -26,8 +26,8 @@ DateChoiceWindow::DateChoiceWindow(QWidget* parent, const QDate& date,
     layout->addWidget(calendar_);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    ok_ = new QPushButton(translate ? QString::fromStdString(translate("ok")) : QStringLiteral("OK"),
-                          this);
+    ok_ = new QPushButton(
+        translate ? QString::fromStdString(translate("ok")) : QStringLiteral("OK"), this);
     ok_->setFont(interface_font(9, true));
     ok_->setStyleSheet(QStringLiteral(
         "QPushButton { background: #303030; color: #f0f0f0; border: none; padding: 5px 14px; }"
@@ -43,8 +43,10 @@ DateChoiceWindow::DateChoiceWindow(QWidget* parent, const QDate& date,
         QPoint top_left = owner.center() - QPoint(width() / 2, height() / 2);
         if (const QScreen* screen = QGuiApplication::screenAt(owner.center())) {
             const QRect area = screen->availableGeometry();
-            top_left.setX(std::clamp(top_left.x(), area.left(), std::max(area.left(), area.right() - width())));
-            top_left.setY(std::clamp(top_left.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+            top_left.setX(std::clamp(top_left.x(), area.left(),
+                                     std::max(area.left(), area.right() - width())));
+            top_left.setY(std::clamp(top_left.y(), area.top(),
+                                     std::max(area.top(), area.bottom() - height())));
         }
         move(top_left);
     }

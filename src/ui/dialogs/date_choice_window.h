@@ -14,7 +14,8 @@ namespace vantrelle {
 // chosen date to the callback; closing it otherwise hands nothing.
 class DateChoiceWindow : public QDialog {
 public:
-    DateChoiceWindow(QWidget* parent, const QDate& date, std::function<void(const QDate&)> on_chosen,
+    DateChoiceWindow(QWidget* parent, const QDate& date,
+                     std::function<void(const QDate&)> on_chosen,
                      CalendarPicker::Translate translate = {});
 
     CalendarPicker* calendar() const { return calendar_; }

@@ -50,7 +50,8 @@ SprintSettingsWindow::SprintSettingsWindow(QWidget* parent, const PeriodSettings
     title->setFont(interface_font(11, true));
     layout->addWidget(title);
 
-    const int entry_width = QFontMetrics(interface_font(9, true)).horizontalAdvance(QString(4, u'0')) + 8;
+    const int entry_width =
+        QFontMetrics(interface_font(9, true)).horizontalAdvance(QString(4, u'0')) + 8;
     const auto make_entry = [&](const QString& value) {
         auto* entry = new QLineEdit(value, this);
         entry->setFont(interface_font(9, true));
@@ -80,15 +81,18 @@ SprintSettingsWindow::SprintSettingsWindow(QWidget* parent, const PeriodSettings
     start_mode_->setFont(interface_font(9));
     start_mode_->addItem(qstring(t("start_first_monday")));
     start_mode_->addItem(qstring(t("start_from_date")));
-    start_mode_->setMinimumWidth(QFontMetrics(start_mode_->font()).horizontalAdvance(QString(42, u'0')));
+    start_mode_->setMinimumWidth(
+        QFontMetrics(start_mode_->font()).horizontalAdvance(QString(42, u'0')));
     start_mode_->setCurrentIndex(working_.start_mode == "date" ? 1 : 0);
     start->addWidget(start_mode_);
     date_button_ = new QPushButton(this);
     date_button_->setFont(interface_font(9, true));
-    date_button_->setMinimumWidth(QFontMetrics(date_button_->font()).horizontalAdvance(QString(12, u'0')));
+    date_button_->setMinimumWidth(
+        QFontMetrics(date_button_->font()).horizontalAdvance(QString(12, u'0')));
     start->addWidget(date_button_);
     layout->addLayout(start);
-    connect(start_mode_, &QComboBox::activated, this, [this](int index) { on_start_mode_chosen(index); });
+    connect(start_mode_, &QComboBox::activated, this,
+            [this](int index) { on_start_mode_chosen(index); });
     connect(date_button_, &QPushButton::clicked, this, [this] {
         if (start_mode_->currentIndex() == 1) {
             open_date_chooser();

@@ -44,9 +44,8 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
     : QObject(parent), grid_(grid), host_(std::move(host)), layout_(&empty_layout_) {
     today_ = QDate::currentDate();
     BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    board->set_content_painter([this](QPainter& painter, const QRect& rect) {
-        paint_board(painter, rect);
-    });
+    board->set_content_painter(
+        [this](QPainter& painter, const QRect& rect) { paint_board(painter, rect); });
     board->installEventFilter(this);
     for (const auto& [column, canvas_column] : FIXED_CANVASES) {
         BoardCanvas* canvas = grid_->canvas(canvas_column);
@@ -174,9 +173,8 @@ void TopicsBoardView::resize_scroll_region() {
     const int line_height = std::max(1, layout_->line_height);
     vertical->setSingleStep(line_height);
     vertical->setPageStep(std::max(1, board->height()));
-    vertical->setRange(0, main_vertical_scroll_needed()
-                              ? layout_->total_height - board->height()
-                              : 0);
+    vertical->setRange(0,
+                       main_vertical_scroll_needed() ? layout_->total_height - board->height() : 0);
     horizontal->setSingleStep(std::max(1, board->width() / 10));
     horizontal->setPageStep(std::max(1, board->width()));
     horizontal->setRange(0, std::max(0, layout_->total_width - board->width()));
@@ -329,7 +327,7 @@ std::vector<QRect> TopicsBoardView::pulse_rects() const {
     for (const RenderedBlock& record : layout_->rendered_blocks) {
         if (record.selected) {
             add(record.shape.paint_bounds().translated(-x, -y).toAlignedRect().adjusted(-1, -1, 1,
-                                                                                         1));
+                                                                                        1));
         }
     }
     return rects;
@@ -434,8 +432,7 @@ void TopicsBoardView::on_action_press(const QPoint& position, Qt::KeyboardModifi
 void TopicsBoardView::on_board_press(const QPoint& position, const QPoint& global,
                                      Qt::MouseButton button) {
     // The header is pinned at the top of the view, so the menu answers where the header is seen.
-    if (button == Qt::RightButton && position.y() >= 0 &&
-        position.y() <= layout_->header_height) {
+    if (button == Qt::RightButton && position.y() >= 0 && position.y() <= layout_->header_height) {
         if (!selected_topic_rows_.empty()) {
             selected_topic_rows_.clear();
             draw_roadmap_grid();
@@ -462,8 +459,8 @@ void TopicsBoardView::open_date_header_context_menu(const QPoint& global_positio
                 [this, key = std::string(key)] { toggle_date_header_row(key); });
     };
     const auto edit_entry = [&](std::string_view key, bool milestones) {
-        QAction* action = header_menu_->addAction(QStringLiteral("   ") +
-                                                  qstring(host_.translate(key, {})));
+        QAction* action =
+            header_menu_->addAction(QStringLiteral("   ") + qstring(host_.translate(key, {})));
         action->setData(qtext(key));
         connect(action, &QAction::triggered, this,
                 [this, milestones] { open_period_settings_window(milestones); });

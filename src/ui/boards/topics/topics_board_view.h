@@ -31,8 +31,6 @@ class QWidget;
 
 namespace vantrelle {
 
-
-
 // What the Topics board needs from the window that owns the project.
 struct TopicsBoardHost {
     std::function<const ProjectState&()> state;

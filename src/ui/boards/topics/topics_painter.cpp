@@ -85,12 +85,10 @@ std::pair<int, int> line_range(const TopicsLayout& layout, double top, double bo
     if (count == 0 || layout.line_height <= 0) {
         return {0, -1};
     }
-    const int first =
-        std::clamp(static_cast<int>((top - layout.header_height) / layout.line_height) - 1, 0,
-                   count - 1);
-    const int last =
-        std::clamp(static_cast<int>((bottom - layout.header_height) / layout.line_height) + 1, 0,
-                   count - 1);
+    const int first = std::clamp(
+        static_cast<int>((top - layout.header_height) / layout.line_height) - 1, 0, count - 1);
+    const int last = std::clamp(
+        static_cast<int>((bottom - layout.header_height) / layout.line_height) + 1, 0, count - 1);
     return {first, last};
 }
 
@@ -147,7 +145,8 @@ void draw_header(QPainter& painter, const QRectF& exposed, const TopicsLayout& l
 
     // The key-date bar, its texts and the header part of the key-date lines.
     const double bar_top = header.key_date_bar_y + offset;
-    const QRectF bar(QPointF(0, bar_top), QPointF(header.total_width, bar_top + KEY_DATE_ROW_HEIGHT));
+    const QRectF bar(QPointF(0, bar_top),
+                     QPointF(header.total_width, bar_top + KEY_DATE_ROW_HEIGHT));
     draw_cell(painter, bar, color(KEY_DATE_BAR_FILL), color(KEY_DATE_BAR_OUTLINE));
     const QFont& key_font = cached_font(8, true);
     painter.setFont(key_font);
@@ -183,7 +182,8 @@ void TopicsPainter::draw_block_shape(QPainter& painter, const BlockShape& shape,
         }
     }
     if (shape.outline) {
-        const QColor outline = outline_override.isValid() ? outline_override : color(*shape.outline);
+        const QColor outline =
+            outline_override.isValid() ? outline_override : color(*shape.outline);
         QPen pen(outline, shape.outline_width);
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
@@ -250,11 +250,11 @@ void TopicsPainter::render_board(QPainter& painter, const QRectF& exposed,
             }
             for (int i = first_column; i <= last_column; ++i) {
                 const UnitColumn& column = layout.columns[static_cast<std::size_t>(i)];
-                const QColor& tint = column.today     ? today
+                const QColor& tint = column.today    ? today
                                      : line.is_group ? color(column.group_fill)
                                                      : color(column.selected_fill);
-                painter.fillRect(QRectF(column.x1, line.y1, column.x2 - column.x1, line.y2 - line.y1),
-                                 tint);
+                painter.fillRect(
+                    QRectF(column.x1, line.y1, column.x2 - column.x1, line.y2 - line.y1), tint);
             }
         }
         // Grid: unit lines, the closing line, the line boundaries.
@@ -326,8 +326,14 @@ void TopicsPainter::render_fixed_column(QPainter& painter, FixedColumn column,
                 if (line.is_group) {
                     const QRectF icon = folder_icon_rect(line, layout.line_height);
                     QPolygonF folder;
-                    for (const auto& [x, y] : {std::pair{0, 4}, {5, 4}, {7, 1}, {13, 1}, {15, 4},
-                                               {18, 4}, {18, 14}, {0, 14}}) {
+                    for (const auto& [x, y] : {std::pair{0, 4},
+                                               {5, 4},
+                                               {7, 1},
+                                               {13, 1},
+                                               {15, 4},
+                                               {18, 4},
+                                               {18, 14},
+                                               {0, 14}}) {
                         folder << icon.topLeft() + QPointF(x, y);
                     }
                     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -363,10 +369,10 @@ void TopicsPainter::render_fixed_column(QPainter& painter, FixedColumn column,
                 painter.setFont(cached_font(9, false));
                 painter.setPen(color(line.topic_color));
                 // Wrapped at the column width less 12 px, centred on the line like the canvas did.
-                painter.drawText(QRectF(8, line.y1, std::max(8, width - 12), line.y2 - line.y1),
-                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap |
-                                     Qt::TextDontClip,
-                                 qstring(line.topic_text));
+                painter.drawText(
+                    QRectF(8, line.y1, std::max(8, width - 12), line.y2 - line.y1),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextDontClip,
+                    qstring(line.topic_text));
                 break;
             }
         }
@@ -448,9 +454,8 @@ void TopicsPainter::render(QPainter& painter, const QRectF& exposed, const Topic
                   });
     }
     const int board_x = fixed_columns_width(layout);
-    draw_part(board_x, layout.total_width + 1, [&](const QRectF& local) {
-        render_board(painter, local, layout, paint);
-    });
+    draw_part(board_x, layout.total_width + 1,
+              [&](const QRectF& local) { render_board(painter, local, layout, paint); });
 }
 
 }  // namespace vantrelle
