@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "shell_fixture.h"
+#include "board/date_header_layout.h"
 #include "ui/board/board_grid.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_style.h"
@@ -58,8 +59,12 @@ TEST_F(WindowLook, BarButtonsAndBoardShowTheirColors) {
             RibbonButton* open = ribbon->button("open");
             EXPECT_EQ(pixel_at(image, window.get(), open, QPoint(1, open->height() - 2)), bar);
             BoardGrid* grid = window->board_grid();
+            // The Topics board starts with the year row of its header; the People board is
+            // not drawn yet and shows the background.
+            const std::string_view year_fill =
+                YEAR_COLORS[static_cast<std::size_t>(window->state().begin_date.year() % 2)];
             EXPECT_EQ(pixel_at(image, window.get(), grid->canvas(BoardGrid::BOARD), QPoint(5, 5)),
-                      rgb(WINDOW_BG));
+                      rgb(people ? WINDOW_BG : year_fill));
             EXPECT_EQ(grid->mapTo(window.get(), QPoint(0, 0)).y(), OPTIONS_BAR_HEIGHT);
             if (editor) {
                 RibbonButton* save = ribbon->button("save");  // disabled: auto-save is on

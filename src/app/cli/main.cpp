@@ -1,12 +1,29 @@
 #include "cli.h"
 
 #include <QCoreApplication>
+#ifdef VANTRELLE_CLI_RENDER
+#include <QGuiApplication>
+#endif
 
 #include <iostream>
+#include <memory>
+#include <string_view>
 
 int main(int argc, char** argv) {
     // The application object gives the commands the program's folder (catalogs and assets).
-    QCoreApplication application(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+#ifdef VANTRELLE_CLI_RENDER
+    if (argc > 1 && std::string_view(argv[1]) == "render") {
+        // Drawing needs fonts and images but never a screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+#endif
+    if (!application) {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);

@@ -23,6 +23,8 @@
 #include "core/model/state_json.h"
 #include "ui/app/floating_popups.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/topics/topics_board_view.h"
+#include "ui/dialogs/range_window.h"
 #include "ui/errors/runtime_error_reporter.h"
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
@@ -445,6 +447,7 @@ void VantrelleApp::set_language(std::string_view language) {
     state_.language = std::string(language);
     localizer_->set_language(language);
     refresh_localized_widgets();
+    draw_roadmap_grid();
 }
 
 void VantrelleApp::apply_options_bar_theme() {
@@ -534,6 +537,7 @@ void VantrelleApp::apply_state_to_widgets() {
     apply_board_mode_layout();
     refresh_localized_widgets();
     update_save_button();
+    draw_roadmap_grid();
 }
 
 // ---- board modes ----
@@ -560,6 +564,7 @@ void VantrelleApp::set_board_mode(const QString& board_or_label) {
     apply_options_bar_theme();
     apply_board_mode_layout();
     refresh_last_modification_info();
+    draw_roadmap_grid();
     save_state();
 }
 
@@ -583,10 +588,86 @@ void VantrelleApp::apply_board_mode_layout() {
 void VantrelleApp::set_display_mode(const QString& mode_or_label) {
     const std::string mode = display_mode_from_label(mode_or_label, t("weeks"));
     if (mode == state_.display_mode) {
+        refresh_display_mode_menu();
         return;
     }
     state_.display_mode = mode;
+    refresh_display_mode_menu();
+    if (board_grid_ != nullptr) {
+        board_grid_->horizontal_scroll_bar()->setValue(0);
+    }
+    draw_roadmap_grid();
     save_state();
+    if (state_.board_mode != BOARD_MODE_TIME_SUMMARY) {
+        QTimer::singleShot(CENTER_ON_TODAY_AFTER_CHANGE_MS, this, [this] { center_on_today(); });
+    }
+}
+
+void VantrelleApp::draw_roadmap_grid() {
+    if (topics_view_ != nullptr) {
+        topics_view_->draw_roadmap_grid();
+    }
+}
+
+void VantrelleApp::apply_state_edit(const std::function<bool(ProjectState&)>& change) {
+    lifecycle_->apply_edit(change);
+}
+
+void VantrelleApp::apply_date_range(QDate begin, QDate end) {
+    if (!begin.isValid() || !end.isValid()) {
+        return;
+    }
+    if (begin > end) {
+        std::swap(begin, end);
+    }
+    const bool changed = lifecycle_->apply_edit([&](ProjectState& state) {
+        if (state.begin_date == begin && state.end_date == end) {
+            return false;
+        }
+        state.begin_date = begin;
+        state.end_date = end;
+        return true;
+    });
+    if (!changed) {
+        return;
+    }
+    if (board_grid_ != nullptr) {
+        board_grid_->horizontal_scroll_bar()->setValue(0);
+    }
+    QTimer::singleShot(CENTER_ON_TODAY_AFTER_CHANGE_MS, this, [this] { center_on_today(); });
+}
+
+void VantrelleApp::open_range_window() {
+    auto* window = new RangeWindow(
+        this, state_.begin_date, state_.end_date,
+        [this](const QDate& begin, const QDate& end) { apply_date_range(begin, end); },
+        [this](std::string_view key) { return localizer_->translate(key); });
+    if (ribbon_ != nullptr) {
+        if (RibbonButton* button = ribbon_->button("range")) {
+            ribbon_->register_ribbon_popup(window, button);
+            window->adjustSize();
+            ribbon_->position_popup_below_ribbon(window, button);
+        }
+    }
+    window->open();
+}
+
+void VantrelleApp::go_to_begin() {
+    if (topics_view_ != nullptr) {
+        topics_view_->go_to_begin();
+    }
+}
+
+void VantrelleApp::center_on_today() {
+    if (topics_view_ != nullptr) {
+        topics_view_->center_on_today();
+    }
+}
+
+void VantrelleApp::go_to_end() {
+    if (topics_view_ != nullptr) {
+        topics_view_->go_to_end();
+    }
 }
 
 // ---- ribbon commands ----
@@ -600,6 +681,7 @@ void VantrelleApp::on_filter_changed(const QString& text) {
         return;
     }
     state_.active.filter_text = text.trimmed().isEmpty() ? std::string() : text.toStdString();
+    draw_roadmap_grid();
     save_state();
 }
 
@@ -617,6 +699,7 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
         default:
             return;
     }
+    draw_roadmap_grid();
     save_state();
 }
 
@@ -625,10 +708,6 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}
-void VantrelleApp::open_range_window() {}
-void VantrelleApp::go_to_begin() {}
-void VantrelleApp::center_on_today() {}
-void VantrelleApp::go_to_end() {}
 void VantrelleApp::change_line_height(int) {}
 void VantrelleApp::open_default_team_tag_menu() {}
 void VantrelleApp::open_default_color_menu() {}

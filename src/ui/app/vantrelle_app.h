@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -36,6 +37,8 @@ class Ribbon;
 class RibbonButton;
 class RuntimeErrorReporter;
 class SaveFailureNotice;
+class TopicsBoardView;
+struct TopicsBoardHost;
 
 // The main window of both editions. It owns the one project state and wires the parts together:
 // the ribbon, the board grid, the project file, the runtime error reporter. Rules live in the
@@ -142,6 +145,12 @@ public:
     void switch_board_mode_by_tab();
     void apply_board_mode_layout();
     void set_display_mode(const QString& mode_or_label);
+    // The board: full redraw after every change; the one road of an edit (the change, then the
+    // redraw and the save; false from the change means nothing changed).
+    void draw_roadmap_grid();
+    void apply_state_edit(const std::function<bool(ProjectState&)>& change);
+    void apply_date_range(QDate begin, QDate end);
+    const QDate& today() const { return today_; }
     void set_language(std::string_view language);
 
     // Ribbon commands.
@@ -174,6 +183,7 @@ public:
     // Parts, for the subsystems and tests that work with them.
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
+    TopicsBoardView* topics_view() const { return topics_view_; }
     FilterField* filter_field() const { return filter_field_; }
     QComboBox* board_mode_dropdown() const { return board_mode_dropdown_; }
     QComboBox* display_mode_dropdown() const { return display_mode_dropdown_; }
@@ -195,6 +205,8 @@ public:
     static constexpr int MIN_WIDTH = 960;
     static constexpr int MIN_HEIGHT = 540;
     static constexpr int INITIAL_EXTERNAL_REDRAW_DELAY_MS = 160;
+    // Centring on today waits for the layout of a load or a range or mode change to settle.
+    static constexpr int CENTER_ON_TODAY_AFTER_CHANGE_MS = 20;
 
 protected:
     // For the Reader edition.
@@ -211,6 +223,7 @@ private:
     void build_layout();
     void build_ribbon_sections();
     void install_undo_shortcut();
+    TopicsBoardHost make_topics_board_host();
     void schedule_startup_popup();
     // Restores data in place of the state without recording or saving anything; true when
     // restoring changed data taken over from linked files (which then wants a save).
@@ -262,6 +275,7 @@ private:
     FloatingPopups* floating_popups_ = nullptr;
     Ribbon* ribbon_ = nullptr;
     BoardGrid* board_grid_ = nullptr;
+    TopicsBoardView* topics_view_ = nullptr;
     FilterField* filter_field_ = nullptr;
     QComboBox* board_mode_dropdown_ = nullptr;
     QComboBox* display_mode_dropdown_ = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/app/floating_popups.h"
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/topics/topics_board_view.h"
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_style.h"
@@ -48,6 +49,7 @@ void VantrelleApp::build_layout() {
 
     board_grid_ = new BoardGrid(central);
     layout->addWidget(board_grid_, 1);
+    topics_view_ = new TopicsBoardView(board_grid_, make_topics_board_host(), this);
     setCentralWidget(central);
 
     build_ribbon_sections();
@@ -60,6 +62,23 @@ void VantrelleApp::build_layout() {
     QTimer::singleShot(EXTERNAL_PANE_FIRST_DRAW_DELAY_MS, this, [] {
         // The external pane's first drawing belongs to the external-files subsystem.
     });
+}
+
+TopicsBoardHost VantrelleApp::make_topics_board_host() {
+    TopicsBoardHost host;
+    host.state = [this]() -> const ProjectState& { return state_; };
+    host.translate = [this](std::string_view key, const PlaceholderValues& values) {
+        return localizer_->translate(key, values);
+    };
+    host.translate_plural = [this](std::string_view key, std::int64_t count) {
+        return localizer_->plural(key, count, {{"count", count}});
+    };
+    host.is_editor_enabled = [this] { return is_editor_enabled(); };
+    host.edit_state = [this](const std::function<bool(ProjectState&)>& change) {
+        apply_state_edit(change);
+    };
+    host.dialog_parent = this;
+    return host;
 }
 
 void VantrelleApp::restore_main_canvas_focus() {

@@ -1,6 +1,7 @@
 #include "ui/board/board_grid.h"
 
 #include <QGridLayout>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "ui/ribbon/ribbon_style.h"
@@ -41,11 +42,25 @@ bool BoardCanvas::draws_corner_text() const {
            centre <= x_in_corner_ + extent + CORNER_TEXT_REACH;
 }
 
-void BoardCanvas::paintEvent(QPaintEvent*) {
+void BoardCanvas::set_content_painter(ContentPainter painter) {
+    content_painter_ = std::move(painter);
+    update();
+}
+
+void BoardCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (content_painter_) {
+        // Exposed rectangles one by one: a pulse exposes a few small rectangles far apart.
+        for (const QRect& rect : event->region()) {
+            painter.save();
+            painter.setClipRect(rect);
+            content_painter_(painter, rect);
+            painter.restore();
+        }
+    }
     if (corner_ == nullptr || corner_->header_height <= 0) {
         return;
     }
-    QPainter painter(this);
     painter.fillRect(QRect(0, corner_->offset_y, width(), corner_->header_height),
                      qcolor(WINDOW_BG));
     if (!draws_corner_text()) {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+
+#include "board/fixed_columns.h"
 
 namespace vantrelle {
 
-inline constexpr int ACTION_COLUMN_WIDTH = 40;
-inline constexpr int GROUP_MARKER_COLUMN_WIDTH = 6;
-inline constexpr int ROW_NUMBER_COLUMN_WIDTH = 24;
 inline constexpr int ROW_TOPIC_COLUMN_START_WIDTH = 96;
 inline constexpr int EXTERNAL_SEPARATOR_HEIGHT = 5;
 // Each fixed-column canvas draws the corner text only when its centre is this close to it.
@@ -40,12 +41,18 @@ public:
     // Whether this canvas draws part of the corner text at all.
     bool draws_corner_text() const;
 
+    // The board view that paints this canvas: called for each exposed rectangle, in widget
+    // coordinates, before the corner is drawn over the header band.
+    using ContentPainter = std::function<void(QPainter&, const QRect&)>;
+    void set_content_painter(ContentPainter painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int x_in_corner_ = 0;
     const LastModificationCorner* corner_ = nullptr;
+    ContentPainter content_painter_;
 };
 
 // The board under the ribbon: four fixed columns, the board canvas and its vertical scroll bar;

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/model/constants.h"
 #include "core/model/state_json.h"
@@ -79,6 +80,9 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     refresh_after_project_change();
     if (redraw) {
         redraw_after_change();
+        if (layout_built_) {
+            QTimer::singleShot(CENTER_ON_TODAY_AFTER_CHANGE_MS, this, [this] { center_on_today(); });
+        }
     }
     return true;
 }
@@ -275,11 +279,8 @@ void VantrelleApp::redraw_after_change() {
     if (!layout_built_) {
         return;
     }
-    // The board views redraw themselves from here once they exist.
     refresh_last_modification_info();
-    if (board_grid_ != nullptr) {
-        board_grid_->update();
-    }
+    draw_roadmap_grid();
 }
 
 void VantrelleApp::restore_undo_snapshot(const Json& snapshot) {

@@ -1,0 +1,116 @@
+// vantrelle-cli render FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE]
+// [--today DATE]: the Topics board of a project as one PNG, drawn like the window draws it, for
+// sharing a roadmap as a picture and for checking the drawing without a screen.
+#include "cli.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <optional>
+#include <ostream>
+
+#include "core/app/data_paths.h"
+#include "core/container/project_file.h"
+#include "core/model/state_json.h"
+#include "ui/boards/topics/topics_image_export.h"
+
+namespace vantrelle::cli {
+
+namespace {
+
+std::optional<QDate> read_date(const std::string& text) {
+    const QDate date = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+    const auto usage = [&](const std::string& why) {
+        err << "vantrelle-cli render: " << why << " (see vantrelle-cli render --help)\n";
+        return 2;
+    };
+    std::vector<std::string> paths;
+    std::optional<std::string> mode;
+    std::optional<QDate> begin;
+    std::optional<QDate> end;
+    QDate today = QDate::currentDate();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--mode" || arg == "--begin" || arg == "--end" || arg == "--today") {
+            if (i + 1 >= args.size()) {
+                return usage(arg + " needs a value");
+            }
+            const std::string& value = args[++i];
+            if (arg == "--mode") {
+                if (value != "days" && value != "weeks") {
+                    return usage("--mode is days or weeks");
+                }
+                mode = value;
+                continue;
+            }
+            const auto date = read_date(value);
+            if (!date) {
+                return usage(arg + " needs a date YYYY-MM-DD");
+            }
+            if (arg == "--begin") {
+                begin = date;
+            } else if (arg == "--end") {
+                end = date;
+            } else {
+                today = *date;
+            }
+            continue;
+        }
+        paths.push_back(arg);
+    }
+    if (paths.size() != 2) {
+        return usage("expected FILE and OUT.png");
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        err << "vantrelle-cli render: no graphics application object\n";
+        return 1;
+    }
+    const QString path = QString::fromStdString(paths[0]);
+    ProjectFile reader(false);
+    const auto data = reader.read_project_state(path);
+    if (!data) {
+        err << "vantrelle-cli render: " << paths[0] << ": " << reader.last_project_read_error()
+            << '\n';
+        return 1;
+    }
+    RestoreEnvironment environment{QFileInfo(path).absoluteDir().absolutePath()};
+    ProjectState state = restore_state(ProjectState{}, *data, environment);
+    reader.remove_project_asset_dirs();
+    if (mode) {
+        state.display_mode = *mode;
+    }
+    state.begin_date = begin.value_or(state.begin_date);
+    state.end_date = end.value_or(state.end_date);
+    if (state.begin_date > state.end_date) {
+        std::swap(state.begin_date, state.end_date);
+    }
+    const QString locales =
+        find_program_data_dir(QCoreApplication::applicationDirPath(), "locales");
+    const TopicsImageExport picture = render_topics_board_image(state, today, locales);
+    if (picture.image.isNull()) {
+        err << "vantrelle-cli render: " << picture.error << '\n';
+        return 1;
+    }
+    if (!picture.image.save(QString::fromStdString(paths[1]), "PNG")) {
+        err << "vantrelle-cli render: " << paths[1] << ": cannot write the picture\n";
+        return 1;
+    }
+    return 0;
+}
+
+const CliCommandRegistration registration({
+    "render",
+    "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE]",
+    "draw the Topics board of a project as a PNG picture",
+    run_render,
+});
+
+}  // namespace
+
+}  // namespace vantrelle::cli

@@ -1,0 +1,241 @@
+#pragma once
+
+#include <QDate>
+#include <QRectF>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/date_header_layout.h"
+#include "board/fixed_columns.h"
+#include "board/topics/block_shape.h"
+#include "board/topics/text_measurer.h"
+#include "core/model/project_state.h"
+#include "core/timeline/units.h"
+
+// The Topics board as plain records: one pass over units, visible rows and blocks produces
+// everything the view paints (header cells, unit columns, line tints and grid, the four fixed
+// columns, group summaries and rendered blocks) and everything the hit tests walk. Coordinates:
+// y 0 is the top of the date header and display line d spans H + d·L to H + (d + 1)·L on every
+// canvas; x on the board is unit i from i·W to (i + 1)·W, x on a fixed column starts at its own
+// left edge. Colors are "#rrggbb" texts. Pulsing colors (today, the selection outline) are
+// recorded at their phase-0 value and flagged; the painter substitutes the current one.
+namespace vantrelle {
+
+inline constexpr int PEOPLE_TOPIC_COLUMN_WIDTH = 256;
+
+inline constexpr std::string_view GROUP_ROW_FILL = "#3f3a24";
+inline constexpr std::string_view GROUP_ICON_COLOR = "#e0c64a";
+inline constexpr std::string_view GROUP_HIGHLIGHT_COLOR = "#f0d85a";
+inline constexpr std::string_view TOPIC_SELECTED_HIGHLIGHT_COLOR = "#6fa8dc";
+inline constexpr double GROUP_HIGHLIGHT_RATIO = 0.45;
+inline constexpr double TOPIC_SELECTED_RATIO = 0.35;
+inline constexpr std::string_view DEPENDENCE_MARKER_COLOR = "#050505";
+inline constexpr std::string_view FIXED_COLUMN_BG = "#242424";
+inline constexpr std::string_view FIXED_CELL_OUTLINE = "#363636";
+inline constexpr std::string_view ROW_NUMBER_FILL = "#2a2a2a";
+inline constexpr std::string_view ROW_NUMBER_COLOR = "#d0d0d0";
+inline constexpr std::string_view TOPIC_CELL_FILL = "#2a2a2a";
+inline constexpr std::string_view TOPIC_SELECTED_FILL = "#34485f";
+inline constexpr std::string_view TOPIC_SELECTED_OUTLINE = "#5f8fc0";
+inline constexpr std::string_view GROUP_TOPIC_COLOR = "#f0d77a";
+inline constexpr std::string_view DEFAULT_TOPIC_COLOR = "#d0d0d0";
+inline constexpr std::string_view MULTI_TEAM_TOPIC_COLOR = "#ffffff";
+inline constexpr std::string_view ADD_CONTROL_COLOR = "#2f9e44";
+inline constexpr std::string_view DELETE_CONTROL_COLOR = "#6f1f1f";
+inline constexpr std::string_view NO_TEAM_MARKER_COLOR = "#050505";
+inline constexpr std::string_view MULTI_TEAM_MARKER_COLOR = "#f2f2f2";
+inline constexpr std::string_view TEAM_WITHOUT_COLOR = "#d0d0d0";
+inline constexpr std::string_view SUMMARY_MIXED_FILL = "#f2f2f2";
+inline constexpr std::string_view SELECTION_COLOR_LOW = "#4dabf7";
+inline constexpr std::string_view SELECTION_COLOR_HIGH = "#91caff";
+inline constexpr int SELECTED_OUTLINE_WIDTH = 2;
+inline constexpr int LAST_CHILD_SEPARATOR_WIDTH = 2;
+// Where the delete and insert controls sit across the action column.
+inline constexpr double DELETE_CONTROL_X = 0.30;
+inline constexpr double INSERT_CONTROL_X = 0.75;
+inline constexpr int FOLDER_ICON_WIDTH = 18;
+inline constexpr int FOLDER_ICON_HEIGHT = 14;
+
+// The team marker of a block: no known team "#050505" with "?", several "#f2f2f2" with "+", one
+// that team's color (or "#d0d0d0") without text.
+struct TeamMarker {
+    std::string color;
+    std::string text;
+    bool operator==(const TeamMarker&) const = default;
+};
+// A block's team tags as known teams only, duplicates removed, in the block's order.
+std::vector<std::string> get_block_team_tags(const Block& block, const ProjectState& state);
+TeamMarker get_block_team_marker(const Block& block, const ProjectState& state);
+// The topic color of a row from the teams of every block on it, filtered or not.
+std::string get_row_topic_color(const ProjectState& state, int row);
+
+// base 3·W, maximum 15·W; the widest topic (with 20 px margin) in between.
+int get_dynamic_topic_column_width(const std::vector<std::string>& topics, int column_width,
+                                   const TextMeasurer& measurer);
+bool topic_text_fits_max_width(std::string_view text, int column_width,
+                               const TextMeasurer& measurer);
+
+// One child block of a folded group, as the summary needs it.
+struct SummaryChild {
+    UnitSpan span;
+    std::string fill;
+    TeamMarker marker;
+    std::string text;
+    std::string text_fill;
+};
+
+struct SummarySegment {
+    int first_unit = 0;
+    int last_unit = 0;
+    bool overlapped = false;
+    std::string fill;
+    TeamMarker marker;
+    std::string text;
+    std::string text_fill;
+    bool operator==(const SummarySegment&) const = default;
+};
+
+// Coverage of the units by the children: one segment per run of units that agree; a unit
+// covered by several children is hatched, and a child sharing any unit loses its text over its
+// whole span.
+std::vector<SummarySegment> build_group_block_summaries(const std::vector<SummaryChild>& children,
+                                                        int unit_count);
+
+// One unit column behind the rows, with the tints of group and selected lines in that column.
+struct UnitColumn {
+    int x1 = 0;
+    int x2 = 0;
+    std::string fill;
+    std::string grid_line;
+    std::string group_fill;
+    std::string selected_fill;
+    bool today = false;
+};
+
+// What the four fixed columns show for one line.
+struct TopicLine {
+    int row = 0;
+    int y1 = 0;
+    int y2 = 0;
+    bool is_group = false;
+    bool is_child = false;
+    bool folded = false;
+    bool selected = false;
+    bool last_child = false;  // a 2 px separator under it, across every canvas
+    std::string action_fill;
+    bool row_controls = false;  // the delete "x" and insert "+" (Editor, normal rows)
+    std::string marker_fill;
+    std::string number_fill;
+    std::string number_text;
+    std::string number_color;
+    std::string topic_fill;
+    std::string topic_outline;
+    std::string topic_text;
+    std::string topic_color;
+};
+
+struct RenderedBlock {
+    int block_index = 0;
+    int x_start = 0;  // the cell span, not the inset body
+    int x_end = 0;
+    int y_start = 0;
+    int y_end = 0;
+    BlockShape shape;  // stands for the canvas items: body, text, icons
+    bool selected = false;
+    std::optional<QRectF> link_icon_bbox;
+    std::optional<QRectF> warning_icon_bbox;
+    std::string full_text;
+};
+
+struct TopicsLayoutInput {
+    const ProjectState* state = nullptr;
+    Timeline timeline;
+    QDate today;
+    std::function<bool(const QDate&)> is_public_holiday;
+    Translate translate;
+    const TextMeasurer* measurer = nullptr;
+    std::set<int> selected_blocks;      // block indexes
+    std::set<int> selected_topic_rows;  // row indexes
+    std::optional<int> warning_focus_row;
+    std::function<bool(int block_index)> block_has_warning;  // empty: none
+    std::vector<std::string> external_topics;  // topics of linked files widen the column too
+    bool editor_enabled = true;
+    bool project_open = true;
+};
+
+struct TopicsLayout {
+    int column_width = 0;
+    int total_width = 0;
+    int header_height = 0;
+    int header_row_count = 0;
+    int line_height = 0;
+    int total_height = 0;  // header plus lines
+    int topic_column_width = 0;
+    std::optional<int> today_unit;
+
+    DateHeaderLayout header;
+    // Half the drawn width of each header cell's label, same order as header.cells; 0 for cells
+    // without a sticky label.
+    std::vector<double> header_label_half_widths;
+    std::vector<UnitColumn> columns;
+    std::vector<TopicLine> lines;
+    std::vector<int> line_of_row;                // display line per row index, −1 when not drawn
+    std::vector<BlockShape> summaries;           // cannot be clicked or hovered
+    std::vector<RenderedBlock> rendered_blocks;  // drawing order
+    bool add_first_row_control = false;
+
+    int rows_top() const { return header_height; }
+    int rows_bottom() const { return header_height + line_height * int(lines.size()); }
+    // The display line under a content y; none in the header or below the last line.
+    std::optional<int> line_at_y(double y) const;
+};
+
+TopicsLayout build_topics_layout(const TopicsLayoutInput& input);
+
+// Where a header label goes while the board shows [left, right]: its centre x, or none when it
+// does not fit in the visible part of its cell. Labels stay 2 px inside the visible part.
+struct StickyPlacement {
+    bool move = false;  // false: the visible part is empty, leave the label where it is
+    bool shown = true;
+    double center = 0;
+    bool operator==(const StickyPlacement&) const = default;
+};
+StickyPlacement place_sticky_label(double x_start, double x_end, double half_width, double left,
+                                   double right);
+
+// The left edge that puts today's column a little left of the first quarter of the view; none
+// when today is outside the range or the whole timeline fits.
+std::optional<int> get_center_on_today_x(std::optional<int> today_unit, int column_width,
+                                         int total_width, int canvas_width);
+
+// The layout of the last redraw, kept while the key stays the same: scrolling, the pulse and
+// hover never rebuild it.
+struct TopicsLayoutKey {
+    std::uint64_t revision = 0;  // every state or selection change raises it
+    QDate today;
+    int viewport_width = 0;
+    int viewport_height = 0;
+    bool operator==(const TopicsLayoutKey&) const = default;
+};
+
+class TopicsLayoutCache {
+public:
+    // The cached layout when the key matches, else one built from make_input().
+    const TopicsLayout& get(const TopicsLayoutKey& key,
+                            const std::function<TopicsLayoutInput()>& make_input);
+    std::uint64_t build_count() const { return build_count_; }
+    void clear() { key_.reset(); }
+
+private:
+    std::optional<TopicsLayoutKey> key_;
+    TopicsLayout layout_;
+    std::uint64_t build_count_ = 0;
+};
+
+}  // namespace vantrelle

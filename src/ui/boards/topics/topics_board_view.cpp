@@ -1,0 +1,543 @@
+#include "ui/boards/topics/topics_board_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <numbers>
+
+#include "board/date_header_layout.h"
+#include "core/model/constants.h"
+#include "core/model/rows.h"
+#include "core/timeline/periods.h"
+#include "ui/board/board_grid.h"
+#include "ui/dialogs/sprint_settings_window.h"
+#include "ui/ribbon/ribbon_style.h"
+
+namespace vantrelle {
+
+namespace {
+
+constexpr std::array<std::pair<FixedColumn, BoardGrid::Column>, 4> FIXED_CANVASES = {{
+    {FixedColumn::Action, BoardGrid::ACTION},
+    {FixedColumn::GroupMarker, BoardGrid::GROUP_MARKER},
+    {FixedColumn::RowNumber, BoardGrid::ROW_NUMBER},
+    {FixedColumn::Topic, BoardGrid::TOPIC},
+}};
+
+constexpr std::string_view MENU_STYLE =
+    "QMenu { background: #2b2b2b; color: #f0f0f0; border: none; }"
+    "QMenu::item:selected { background: #3a3a3a; color: #ffffff; }";
+
+QString qstring(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject* parent)
+    : QObject(parent), grid_(grid), host_(std::move(host)), layout_(&empty_layout_) {
+    today_ = QDate::currentDate();
+    BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    board->set_content_painter(
+        [this](QPainter& painter, const QRect& rect) { paint_board(painter, rect); });
+    board->installEventFilter(this);
+    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
+        BoardCanvas* canvas = grid_->canvas(canvas_column);
+        canvas->set_content_painter([this, column = column](QPainter& painter, const QRect& rect) {
+            paint_fixed(column, painter, rect);
+        });
+        canvas->installEventFilter(this);
+    }
+    connect(grid_->vertical_scroll_bar(), &QScrollBar::valueChanged, this,
+            [this] { on_scrolled(); });
+    connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this,
+            [this] { grid_->canvas(BoardGrid::BOARD)->update(); });
+    pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
+    connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
+}
+
+TopicsBoardView::~TopicsBoardView() {
+    // The canvases may outlive the view while the window is taken apart.
+    if (grid_.isNull()) {
+        return;
+    }
+    grid_->canvas(BoardGrid::BOARD)->set_content_painter({});
+    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
+        grid_->canvas(canvas_column)->set_content_painter({});
+    }
+}
+
+bool TopicsBoardView::is_active_board() const {
+    return host_.state().board_mode == BOARD_MODE_TOPICS;
+}
+
+void TopicsBoardView::set_today(const QDate& today) {
+    if (today != today_) {
+        today_ = today;
+        draw_roadmap_grid();
+    }
+}
+
+Timeline TopicsBoardView::timeline() {
+    const ProjectState& state = host_.state();
+    return timeline_cache_.get_timeline(state.begin_date, state.end_date,
+                                        display_mode_from_text(state.display_mode));
+}
+
+const TopicsLayout& TopicsBoardView::refresh_layout() {
+    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    const TopicsLayoutKey key{revision_, today_, board->width(), board->height()};
+    layout_ = &cache_.get(key, [this] {
+        const ProjectState& state = host_.state();
+        TopicsLayoutInput input;
+        input.state = &state;
+        input.timeline = timeline();
+        input.today = today_;
+        input.is_public_holiday = [this, language = state.language](const QDate& date) {
+            return holidays_.is_public_holiday(language, date);
+        };
+        input.translate = [this](std::string_view key) { return host_.translate(key, {}); };
+        input.measurer = &measurer_;
+        input.selected_blocks = selected_blocks_;
+        input.selected_topic_rows = selected_topic_rows_;
+        input.editor_enabled = host_.is_editor_enabled();
+        return input;
+    });
+    return *layout_;
+}
+
+void TopicsBoardView::draw_roadmap_grid() {
+    ++revision_;
+    if (!is_active_board()) {
+        layout_ = &empty_layout_;
+        update_all_canvases();
+        return;
+    }
+    const TopicsLayout& layout = refresh_layout();
+    if (grid_->topic_column_width() != layout.topic_column_width) {
+        grid_->set_topic_column_width(layout.topic_column_width);
+    }
+    resize_scroll_region();
+    update_all_canvases();
+    start_today_pulse();
+}
+
+void TopicsBoardView::set_selected_blocks(std::set<int> blocks) {
+    selected_blocks_ = std::move(blocks);
+    draw_roadmap_grid();
+}
+
+void TopicsBoardView::set_selected_topic_rows(std::set<int> rows) {
+    selected_topic_rows_ = std::move(rows);
+    draw_roadmap_grid();
+}
+
+void TopicsBoardView::update_all_canvases() {
+    grid_->canvas(BoardGrid::BOARD)->update();
+    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
+        grid_->canvas(canvas_column)->update();
+    }
+}
+
+// ---- scrolling ----
+
+int TopicsBoardView::scroll_x() const {
+    return grid_->horizontal_scroll_bar()->value();
+}
+
+int TopicsBoardView::scroll_y() const {
+    return grid_->vertical_scroll_bar()->value();
+}
+
+bool TopicsBoardView::main_vertical_scroll_needed() const {
+    const int canvas_height = grid_->canvas(BoardGrid::BOARD)->height();
+    return canvas_height > 1 && layout_->total_height - canvas_height > 1;
+}
+
+void TopicsBoardView::reset_vertical_scroll_if_not_needed() {
+    if (!main_vertical_scroll_needed()) {
+        grid_->vertical_scroll_bar()->setValue(0);
+    }
+}
+
+void TopicsBoardView::resize_scroll_region() {
+    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    QScrollBar* vertical = grid_->vertical_scroll_bar();
+    QScrollBar* horizontal = grid_->horizontal_scroll_bar();
+    const int line_height = std::max(1, layout_->line_height);
+    vertical->setSingleStep(line_height);
+    vertical->setPageStep(std::max(1, board->height()));
+    vertical->setRange(0,
+                       main_vertical_scroll_needed() ? layout_->total_height - board->height() : 0);
+    horizontal->setSingleStep(std::max(1, board->width() / 10));
+    horizontal->setPageStep(std::max(1, board->width()));
+    horizontal->setRange(0, std::max(0, layout_->total_width - board->width()));
+    reset_vertical_scroll_if_not_needed();
+}
+
+void TopicsBoardView::scroll_vertically(int steps) {
+    if (!main_vertical_scroll_needed()) {
+        reset_vertical_scroll_if_not_needed();
+        return;
+    }
+    QScrollBar* vertical = grid_->vertical_scroll_bar();
+    vertical->setValue(vertical->value() + steps * vertical->singleStep());
+}
+
+void TopicsBoardView::scroll_horizontally(int steps) {
+    QScrollBar* horizontal = grid_->horizontal_scroll_bar();
+    horizontal->setValue(horizontal->value() + steps * horizontal->singleStep());
+}
+
+void TopicsBoardView::on_scrolled() {
+    // The fixed columns follow the board; the header and the masks stay pinned.
+    update_all_canvases();
+}
+
+void TopicsBoardView::on_mousewheel(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta == 0) {
+        return;  // a touchpad's phase events carry no movement
+    }
+    const int step = delta > 0 ? -1 : 1;
+    if (event->modifiers() & Qt::ControlModifier) {
+        scroll_horizontally(step);
+    } else {
+        scroll_vertically(step);
+    }
+}
+
+void TopicsBoardView::center_on_today() {
+    if (!is_active_board()) {
+        return;
+    }
+    const auto target =
+        get_center_on_today_x(layout_->today_unit, layout_->column_width, layout_->total_width,
+                              grid_->canvas(BoardGrid::BOARD)->width());
+    if (target) {
+        grid_->horizontal_scroll_bar()->setValue(*target);
+    }
+}
+
+void TopicsBoardView::go_to_begin() {
+    grid_->horizontal_scroll_bar()->setValue(0);
+}
+
+void TopicsBoardView::go_to_end() {
+    grid_->horizontal_scroll_bar()->setValue(grid_->horizontal_scroll_bar()->maximum());
+}
+
+// ---- painting ----
+
+TopicsPaintState TopicsBoardView::paint_state() {
+    TopicsPaintState paint;
+    paint.scroll_y = scroll_y();
+    paint.visible_left = scroll_x();
+    paint.visible_right = scroll_x() + grid_->canvas(BoardGrid::BOARD)->width();
+    paint.today_color = get_today_color();
+    paint.selection_color = get_selection_color();
+    return paint;
+}
+
+void TopicsBoardView::paint_board(QPainter& painter, const QRect& rect) {
+    painted_board_rects_.push_back(rect);
+    if (layout_ == &empty_layout_) {
+        return;
+    }
+    const QPoint offset(scroll_x(), scroll_y());
+    painter.translate(-offset);
+    TopicsPainter::render_board(painter, QRectF(rect.translated(offset)), *layout_, paint_state());
+}
+
+void TopicsBoardView::paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect) {
+    if (layout_ == &empty_layout_) {
+        return;
+    }
+    const int y = scroll_y();
+    painter.translate(0, -y);
+    TopicsPainter::render_fixed_column(painter, column, QRectF(rect.translated(0, y)), *layout_,
+                                       paint_state());
+}
+
+std::vector<QRect> TopicsBoardView::take_painted_board_rects() {
+    return std::exchange(painted_board_rects_, {});
+}
+
+QImage TopicsBoardView::render_image() {
+    const TopicsLayout& layout = refresh_layout();
+    QImage image(TopicsPainter::scene_size(layout), QImage::Format_RGB32);
+    image.fill(qcolor(FIXED_COLUMN_BG));
+    QPainter painter(&image);
+    TopicsPaintState paint;
+    paint.today_color = get_today_color();
+    paint.selection_color = get_selection_color();
+    TopicsPainter::render(painter, QRectF(image.rect()), layout, paint);
+    return image;
+}
+
+// ---- pulse ----
+
+void TopicsBoardView::start_today_pulse() {
+    if (!pulse_timer_.isActive()) {
+        pulse_timer_.start();
+    }
+}
+
+QColor TopicsBoardView::get_today_color() {
+    return qcolor(blender_.get_today_color(today_pulse_phase_));
+}
+
+QColor TopicsBoardView::get_selection_color() {
+    return qcolor(blender_.blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH,
+                                        (std::sin(today_pulse_phase_) + 1) / 2));
+}
+
+std::vector<QRect> TopicsBoardView::pulse_rects() const {
+    std::vector<QRect> rects;
+    if (layout_ == &empty_layout_) {
+        return rects;
+    }
+    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    const QRect canvas = board->rect();
+    const int x = scroll_x();
+    const int y = scroll_y();
+    const auto add = [&](const QRect& rect) {
+        const QRect visible = rect.intersected(canvas);
+        if (!visible.isEmpty()) {
+            rects.push_back(visible);
+        }
+    };
+    if (layout_->today_unit) {
+        const UnitColumn& column = layout_->columns[static_cast<std::size_t>(*layout_->today_unit)];
+        add(QRect(column.x1 - x, 0, column.x2 - column.x1, canvas.height()));
+    }
+    for (const HeaderCell& cell : layout_->header.cells) {
+        // The week cell of today is wider than today's column; the header is pinned at the top.
+        if (cell.today_highlight && cell.row != HEADER_ROW_DAYS) {
+            add(QRect(cell.x1 - x, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1));
+        }
+    }
+    for (const RenderedBlock& record : layout_->rendered_blocks) {
+        if (record.selected) {
+            add(record.shape.paint_bounds().translated(-x, -y).toAlignedRect().adjusted(-1, -1, 1,
+                                                                                        1));
+        }
+    }
+    return rects;
+}
+
+void TopicsBoardView::pulse_tick() {
+    constexpr double TWO_PI = 2 * std::numbers::pi;
+    today_pulse_phase_ = std::fmod(today_pulse_phase_ + TODAY_PULSE_STEP, TWO_PI);
+    external_warning_pulse_phase_ =
+        std::fmod(external_warning_pulse_phase_ + WARNING_PULSE_STEP, TWO_PI);
+    BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    for (const QRect& rect : pulse_rects()) {
+        board->update(rect);
+    }
+}
+
+// ---- input ----
+
+bool TopicsBoardView::eventFilter(QObject* watched, QEvent* event) {
+    BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    switch (event->type()) {
+        case QEvent::Wheel:
+            on_mousewheel(static_cast<QWheelEvent*>(event));
+            return true;  // not passed on
+        case QEvent::Resize:
+            if (watched == board && layout_ != &empty_layout_) {
+                refresh_layout();
+                resize_scroll_region();
+            }
+            break;
+        case QEvent::MouseButtonPress: {
+            if (!is_active_board()) {
+                break;
+            }
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (watched == grid_->canvas(BoardGrid::ACTION) && mouse->button() == Qt::LeftButton) {
+                on_action_press(mouse->position().toPoint(), mouse->modifiers());
+            } else if (watched == board) {
+                on_board_press(mouse->position().toPoint(), mouse->globalPosition().toPoint(),
+                               mouse->button());
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TopicsBoardView::on_action_press(const QPoint& position, Qt::KeyboardModifiers modifiers) {
+    const auto tag = hit_test_fixed_column(*layout_, FixedColumn::Action,
+                                           QPointF(position.x(), position.y() + scroll_y()));
+    if (!tag) {
+        return;
+    }
+    if (*tag == "add_first_empty_row") {
+        host_.edit_state([](ProjectState& state) {
+            state.rows.push_back(RoadmapRow{});
+            return true;
+        });
+    } else if (tag->starts_with("toggle_group_")) {
+        const int row = std::stoi(tag->substr(std::string_view("toggle_group_").size()));
+        const bool all = modifiers & Qt::ShiftModifier;
+        selected_blocks_.clear();
+        selected_topic_rows_.clear();
+        host_.edit_state([row, all](ProjectState& state) {
+            if (row < 0 || row >= static_cast<int>(state.rows.size())) {
+                return false;
+            }
+            const bool folded = !state.rows[static_cast<std::size_t>(row)].folded;
+            if (!all) {
+                state.rows[static_cast<std::size_t>(row)].folded = folded;
+                return true;
+            }
+            bool changed = false;
+            for (RoadmapRow& record : state.rows) {
+                if (record.is_group && record.folded != folded) {
+                    record.folded = folded;
+                    changed = true;
+                }
+            }
+            return changed;
+        });
+    } else if (tag->starts_with("delete_row_") && host_.is_editor_enabled()) {
+        const int row = std::stoi(tag->substr(std::string_view("delete_row_").size()));
+        selected_blocks_.clear();
+        selected_topic_rows_.clear();
+        host_.edit_state([row](ProjectState& state) {
+            std::vector<bool> removed(state.rows.size(), false);
+            if (row < 0 || row >= static_cast<int>(removed.size())) {
+                return false;
+            }
+            removed[static_cast<std::size_t>(row)] = true;
+            const bool changed = remove_roadmap_rows(state, removed);
+            remove_empty_groups(state);
+            return changed;
+        });
+    }
+    // Inserting a row after another belongs to the row operations.
+}
+
+void TopicsBoardView::on_board_press(const QPoint& position, const QPoint& global,
+                                     Qt::MouseButton button) {
+    // The header is pinned at the top of the view, so the menu answers where the header is seen.
+    if (button == Qt::RightButton && position.y() >= 0 && position.y() <= layout_->header_height) {
+        if (!selected_topic_rows_.empty()) {
+            selected_topic_rows_.clear();
+            draw_roadmap_grid();
+        }
+        open_date_header_context_menu(global);
+    }
+}
+
+// ---- header menu ----
+
+void TopicsBoardView::open_date_header_context_menu(const QPoint& global_position) {
+    delete header_menu_;
+    header_menu_ = new QMenu(grid_);
+    header_menu_->setStyleSheet(qtext(MENU_STYLE));
+    header_menu_->setTearOffEnabled(false);
+    const ProjectState& state = host_.state();
+    const auto row_entry = [&](std::string_view key) {
+        const bool visible = is_date_header_row_visible(state.visible_date_header_rows, key);
+        const QString label = (visible ? QStringLiteral("✓  ") : QStringLiteral("   ")) +
+                              qstring(host_.translate(key, {}));
+        QAction* action = header_menu_->addAction(label);
+        action->setData(qtext(key));
+        connect(action, &QAction::triggered, this,
+                [this, key = std::string(key)] { toggle_date_header_row(key); });
+    };
+    const auto edit_entry = [&](std::string_view key, bool milestones) {
+        QAction* action =
+            header_menu_->addAction(QStringLiteral("   ") + qstring(host_.translate(key, {})));
+        action->setData(qtext(key));
+        connect(action, &QAction::triggered, this,
+                [this, milestones] { open_period_settings_window(milestones); });
+    };
+    row_entry(HEADER_ROW_YEARS);
+    row_entry(HEADER_ROW_MONTHS);
+    row_entry(HEADER_ROW_WEEKS);
+    row_entry(HEADER_ROW_DAYS);
+    row_entry(HEADER_ROW_SPRINTS);
+    if (host_.is_editor_enabled()) {
+        edit_entry("edit_sprints", false);
+    }
+    row_entry(HEADER_ROW_MILESTONES);
+    if (host_.is_editor_enabled()) {
+        edit_entry("edit_milestones", true);
+    }
+    header_menu_->popup(global_position);
+}
+
+void TopicsBoardView::toggle_date_header_row(std::string_view key) {
+    const std::string row(key);
+    host_.edit_state([row](ProjectState& state) {
+        return vantrelle::toggle_date_header_row(state.visible_date_header_rows, row);
+    });
+}
+
+void TopicsBoardView::open_sprint_settings_window() {
+    open_period_settings_window(false);
+}
+
+void TopicsBoardView::open_milestone_settings_window() {
+    open_period_settings_window(true);
+}
+
+void TopicsBoardView::open_period_settings_window(bool milestones) {
+    if (period_window_) {
+        period_window_->close();
+    }
+    const ProjectState& state = host_.state();
+    SprintSettingsWindow::Texts texts;
+    texts.translate = host_.translate;
+    texts.translate_plural = host_.translate_plural;
+    texts.singular = host_.translate(milestones ? "milestone_singular" : "sprint_singular", {});
+    texts.plural = host_.translate(milestones ? "milestone_plural" : "sprint_plural", {});
+    period_window_ = new SprintSettingsWindow(
+        host_.dialog_parent, milestones ? state.milestone_settings : state.sprint_settings,
+        state.begin_date.year(), std::move(texts),
+        [this, milestones](const PeriodSettings& settings) {
+            if (milestones) {
+                set_milestone_settings(settings);
+            } else {
+                set_sprint_settings(settings);
+            }
+        });
+    period_window_->show_centered();
+}
+
+void TopicsBoardView::set_sprint_settings(const PeriodSettings& settings) {
+    const PeriodSettings clean = clamp_period_settings(settings);
+    host_.edit_state([clean](ProjectState& state) {
+        if (state.sprint_settings == clean) {
+            return false;
+        }
+        state.sprint_settings = clean;
+        return true;
+    });
+}
+
+void TopicsBoardView::set_milestone_settings(const PeriodSettings& settings) {
+    const PeriodSettings clean = clamp_period_settings(settings);
+    host_.edit_state([clean](ProjectState& state) {
+        if (state.milestone_settings == clean) {
+            return false;
+        }
+        state.milestone_settings = clean;
+        return true;
+    });
+}
+
+}  // namespace vantrelle

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/topics/topics_layout.h"
+#include "core/localization/localization_manager.h"
+#include "core/model/project_state.h"
+#include "core/timeline/colors.h"
+#include "core/timeline/holidays.h"
+#include "core/timeline/units.h"
+#include "ui/board/board_grid.h"
+#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/boards/topics/topics_painter.h"
+#include "ui/dialogs/sprint_settings_window.h"
+
+class QMenu;
+class QWheelEvent;
+class QWidget;
+
+namespace vantrelle {
+
+// What the Topics board needs from the window that owns the project.
+struct TopicsBoardHost {
+    std::function<const ProjectState&()> state;
+    std::function<std::string(std::string_view key, const PlaceholderValues& values)> translate;
+    std::function<std::string(std::string_view key, std::int64_t count)> translate_plural;
+    std::function<bool()> is_editor_enabled;
+    // The one road of an edit: the change (false when it changed nothing), then the undo step,
+    // the redraw and the save as the window does them.
+    std::function<void(const std::function<bool(ProjectState&)>&)> edit_state;
+    QWidget* dialog_parent = nullptr;
+};
+
+inline constexpr int TODAY_PULSE_INTERVAL_MS = 40;
+inline constexpr double TODAY_PULSE_STEP = 0.405;
+inline constexpr double WARNING_PULSE_STEP = 0.105;
+
+// The Topics board on the grid's canvases: it keeps the layout of the last redraw, paints the
+// exposed parts of the five canvases from it, scrolls them together with the grid's scroll bars,
+// keeps the header and the corner masks pinned, and pulses today and the selected blocks. A
+// redraw recomputes the layout and repaints; it never rebuilds widgets.
+class TopicsBoardView : public QObject {
+public:
+    TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject* parent = nullptr);
+    ~TopicsBoardView() override;
+
+    // Full redraw after any change of the state, the selection or the view.
+    void draw_roadmap_grid();
+    const TopicsLayout& layout() const { return *layout_; }
+    std::uint64_t layout_build_count() const { return cache_.build_count(); }
+
+    void set_today(const QDate& today);
+    const QDate& today() const { return today_; }
+    Timeline timeline();
+
+    // View state of the selection; the editing gestures set it.
+    void set_selected_blocks(std::set<int> blocks);
+    const std::set<int>& selected_blocks() const { return selected_blocks_; }
+    void set_selected_topic_rows(std::set<int> rows);
+    const std::set<int>& selected_topic_rows() const { return selected_topic_rows_; }
+
+    // Scrolling: content x and y at the view's left and top edges.
+    int scroll_x() const;
+    int scroll_y() const;
+    void scroll_vertically(int steps);    // by lines
+    void scroll_horizontally(int steps);  // by tenths of the view
+    bool main_vertical_scroll_needed() const;
+    void reset_vertical_scroll_if_not_needed();
+    void resize_scroll_region();
+    void center_on_today();
+    void go_to_begin();
+    void go_to_end();
+
+    // The pulse of today's column and of the selected blocks' outlines.
+    void start_today_pulse();
+    void pulse_tick();
+    double today_pulse_phase() const { return today_pulse_phase_; }
+    double external_warning_pulse_phase() const { return external_warning_pulse_phase_; }
+    QColor get_today_color();
+    QColor get_selection_color();
+    bool is_pulse_running() const { return pulse_timer_.isActive(); }
+    // What one tick repaints, in board canvas coordinates.
+    std::vector<QRect> pulse_rects() const;
+    // Every rectangle painted on the board canvas since the last call (for checks of partial
+    // repaints).
+    std::vector<QRect> take_painted_board_rects();
+
+    // The header menu and what it opens.
+    void open_date_header_context_menu(const QPoint& global_position);
+    QMenu* date_header_menu() const { return header_menu_; }
+    void toggle_date_header_row(std::string_view key);
+    void open_sprint_settings_window();
+    void open_milestone_settings_window();
+    void set_sprint_settings(const PeriodSettings& settings);
+    void set_milestone_settings(const PeriodSettings& settings);
+    SprintSettingsWindow* period_settings_window() const { return period_window_; }
+
+    // The whole board as a picture, through the same painting as the canvases.
+    QImage render_image();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool is_active_board() const;
+    const TopicsLayout& refresh_layout();
+    TopicsPaintState paint_state();
+    void paint_board(QPainter& painter, const QRect& rect);
+    void paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect);
+    void on_mousewheel(QWheelEvent* event);
+    void on_action_press(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void on_board_press(const QPoint& position, const QPoint& global, Qt::MouseButton button);
+    void on_scrolled();
+    void update_all_canvases();
+    void open_period_settings_window(bool milestones);
+
+    QPointer<BoardGrid> grid_;  // the window may take the grid apart first
+    TopicsBoardHost host_;
+    QDate today_;
+    TimelineCache timeline_cache_;
+    PublicHolidayCache holidays_;
+    QtTextMeasurer measurer_;
+    TopicsLayoutCache cache_;
+    const TopicsLayout* layout_;
+    TopicsLayout empty_layout_;
+    std::uint64_t revision_ = 0;
+    std::set<int> selected_blocks_;
+    std::set<int> selected_topic_rows_;
+
+    QTimer pulse_timer_;
+    double today_pulse_phase_ = 0;
+    double external_warning_pulse_phase_ = 0;
+    ColorBlender blender_;
+    std::vector<QRect> painted_board_rects_;
+
+    QMenu* header_menu_ = nullptr;
+    QPointer<SprintSettingsWindow> period_window_;
+};
+
+}  // namespace vantrelle
