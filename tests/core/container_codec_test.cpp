@@ -199,6 +199,9 @@ TEST(ProjectEnvelopeTest, ShortcutAndFullParseAgreeOnTrickyTexts) {
         {"project nested past the limit", nested_project(512)},
         {"project with a broken number", R"({"assets":{},"project":{"a":01}})"},
         {"number too large", R"({"assets":{},"project":{"a":1e400}})"},
+        // Found by the envelope fuzzer: the JSON library stops at a NUL byte.
+        {"NUL after the project", std::string("{\"assets\":{},\"project\":{\"a\":1}\n\0x}}", 35)},
+        {"NUL inside a string", std::string("{\"assets\":{},\"project\":{\"a\":\"\0\"}}", 33)},
     };
     for (const auto& [label, text] : cases) {
         SCOPED_TRACE(label);

@@ -46,6 +46,7 @@ TEST_F(PlainProjectTest, FailuresRecordAReasonAndReturnNothing) {
         {"encoded surrogate", "{\"topic\": \"\xed\xa0\x80\"}", "not valid UTF-8", true},
         {"hostile nesting", QByteArray::fromStdString(deep), "nested too deeply", true},
         {"number out of range", "{\"a\": 1e400}", "number overflow", true},
+        {"text after a NUL byte", QByteArray("{\"a\": 1}\0{\"b\"", 13), "NUL byte", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

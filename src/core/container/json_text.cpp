@@ -132,6 +132,12 @@ JsonParseResult parse_json_text(std::string_view text, int max_depth) {
         result.error = "JSON data is nested too deeply.";
         return result;
     }
+    // The JSON library takes a NUL byte for the end of the input and would quietly ignore
+    // whatever follows it; valid JSON text never holds one.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        result.error = "JSON text holds a NUL byte (byte " + std::to_string(nul) + ").";
+        return result;
+    }
     try {
         result.value = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& error) {
