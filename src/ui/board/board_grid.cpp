@@ -83,6 +83,13 @@ void BoardCanvas::paintEvent(QPaintEvent* event) {
                  centre_y + (CORNER_TEXT_LINE_SPACING + 1) / 2);
 }
 
+BoardGrid::~BoardGrid() {
+    // The children go while this is still a whole BoardGrid: the board views watch the canvases
+    // and look the grid up from their event filters, which the canvases' own destruction triggers.
+    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
+
 BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     QPalette colors = palette();

@@ -64,6 +64,7 @@ public:
     static constexpr int COLUMN_COUNT = 5;
 
     explicit BoardGrid(QWidget* parent = nullptr);
+    ~BoardGrid() override;
 
     BoardCanvas* canvas(Column column) const { return main_[column]; }
     BoardCanvas* external_canvas(Column column) const { return external_[column]; }
