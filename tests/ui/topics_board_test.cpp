@@ -49,6 +49,12 @@ protected:
         view()->set_today(d("2026-06-15"));
         QApplication::processEvents();
         view()->draw_roadmap_grid();
+        // The start-up and load timers centre on today; let them run now, however slow the
+        // build, and start every test from the top-left corner.
+        QTest::qWait(150);
+        grid()->horizontal_scroll_bar()->setValue(0);
+        grid()->vertical_scroll_bar()->setValue(0);
+        QApplication::processEvents();
     }
 
     TopicsBoardView* view() const { return window->topics_view(); }
