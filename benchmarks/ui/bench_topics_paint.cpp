@@ -38,6 +38,8 @@ struct Fixture {
     TimelineCache timelines;
     PublicHolidayCache holidays;
     QtTextMeasurer measurer;
+    // The view keeps its truncated block texts across redraws beside its measurer, the same way.
+    BlockTextCache text_cache;
     TopicsLayoutInput input;
     QImage view{VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_ARGB32_Premultiplied};
 
@@ -52,6 +54,7 @@ struct Fixture {
             return holidays.is_public_holiday(project.language, date);
         };
         input.measurer = &measurer;
+        input.text_cache = &text_cache;
         input.selected_blocks = {10, 11, 12};
     }
 
@@ -110,6 +113,7 @@ void BM_TopicsLayout_Cold(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         f.measurer.clear();
+        f.text_cache.clear();
         const TopicsLayout layout = f.layout();
         benchmark::DoNotOptimize(layout.rendered_blocks.data());
     }

@@ -104,6 +104,7 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         };
         input.translate = [this](std::string_view key) { return host_.translate(key, {}); };
         input.measurer = &measurer_;
+        input.text_cache = &text_cache_;
         input.selected_blocks = selected_blocks_;
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
