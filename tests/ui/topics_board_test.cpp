@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "board/topics/block_shape.h"
 #include "board/topics/topics_layout.h"
 #include "project_generator.h"
 #include "shell_fixture.h"
 #include "test_support.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/topics/qt_text_measurer.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/dialogs/range_window.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -259,6 +262,33 @@ TEST_F(TopicsBoardTest, RangeWindowAndDisplayModeRedrawTheBoard) {
     EXPECT_EQ(view()->layout().column_width, 64);
     EXPECT_EQ(view()->scroll_x(), 0);
     EXPECT_EQ(window->display_mode_dropdown()->currentIndex(), 1);
+}
+
+TEST(QtTextMeasurerTest, WidthsAreTheFontsAndClearingStartsANewGeneration) {
+    QtTextMeasurer measurer;
+    const std::string long_text = "A text longer than any short string buffer";
+    for (const auto& [text, spec] : {std::pair{std::string("Build"), BLOCK_TEXT_FONT},
+                                     std::pair{long_text, BLOCK_TEXT_FONT},
+                                     std::pair{std::string("Topic: "), BLOCK_TOPIC_FONT},
+                                     std::pair{std::string("Été"), ROW_TOPIC_FONT}}) {
+        const double expected = QFontMetricsF(font_for(spec)).horizontalAdvance(
+            QString::fromStdString(text));
+        EXPECT_DOUBLE_EQ(measurer.text_width(text, spec), expected) << text;
+        EXPECT_DOUBLE_EQ(measurer.text_width(text, spec), expected) << text << " (remembered)";
+    }
+    EXPECT_EQ(measurer.cached_count(), 4u);
+
+    // Truncations kept on the measurer's widths are dropped once it forgets them.
+    BlockTextCache texts;
+    texts.get("", long_text, 60, measurer);
+    texts.get("", "Build", 60, measurer);
+    EXPECT_EQ(texts.size(), 2u);
+    const auto generation = measurer.generation();
+    measurer.clear();
+    EXPECT_NE(measurer.generation(), generation);
+    EXPECT_EQ(texts.get("", "Build", 60, measurer),
+              layout_block_text("", "Build", 60, measurer));
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 TEST(CalendarPickerTest, MonthStepsAcrossYearsAndDayButtons) {
