@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -176,6 +177,39 @@ TEST_F(TopicsBoardTest, PulseRepaintsOnlyTodayAndTheSelectedOutlines) {
         EXPECT_LT(rect.width(), canvas(BoardGrid::BOARD)->width() / 2);
     }
     EXPECT_TRUE(view()->is_pulse_running());
+}
+
+TEST_F(TopicsBoardTest, PartialRepaintsDrawTheSamePixelsAsOneFullRepaint) {
+    window->center_on_today();
+    view()->set_selected_blocks({0});
+    const TopicsLayout& layout = view()->layout();
+    ASSERT_FALSE(layout.header.key_dates.empty());
+    // The board seen from the left edge of the first key-date label, so that labels start
+    // inside, left of and right of the tiles.
+    const QRect view_rect(static_cast<int>(layout.header.key_dates.front().x) - 300, 0, 900, 400);
+    TopicsPaintState paint;
+    paint.visible_left = view_rect.left();
+    paint.visible_right = view_rect.right();
+    const auto render = [&](const std::vector<QRect>& parts) {
+        QImage image(view_rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.translate(-view_rect.topLeft());
+        for (const QRect& part : parts) {
+            painter.save();
+            painter.setClipRect(part);
+            TopicsPainter::render_board(painter, QRectF(part), layout, paint);
+            painter.restore();
+        }
+        return image;
+    };
+    std::vector<QRect> tiles;
+    for (int y = 0; y < view_rect.height(); y += 37) {
+        for (int x = 0; x < view_rect.width(); x += 53) {
+            tiles.push_back(QRect(view_rect.left() + x, y, 53, 37));
+        }
+    }
+    EXPECT_EQ(render(tiles), render({view_rect}));
 }
 
 TEST_F(TopicsBoardTest, RedrawRecomputesTheLayoutWithoutRebuildingWidgets) {
