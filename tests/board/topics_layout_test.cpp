@@ -681,9 +681,9 @@ TEST(UnitSpanLookup, AnswersLikeTheTimelineForEveryInterval) {
                     << static_cast<int>(mode);
             }
         }
-        for (const auto& [start, end] : {std::pair{QDate(), d("2026-03-10")},
-                                         std::pair{d("2026-03-10"), QDate()},
-                                         std::pair{QDate(), QDate()}}) {
+        for (const auto& [start, end] :
+             {std::pair{QDate(), d("2026-03-10")}, std::pair{d("2026-03-10"), QDate()},
+              std::pair{QDate(), QDate()}}) {
             EXPECT_EQ(lookup.span(start, end), timeline.get_block_unit_span(start, end));
         }
     }
@@ -720,8 +720,8 @@ TEST(BlockTextCache, SameAnswerAsMeasuringAndForgetsWhenWidthsChange) {
         double max_width;
     };
     const Case cases[] = {
-        {"", "Hello world", 77},   {"", "Hello world", 76}, {"", " padded ", 40},
-        {"Map", "Planning", 70},   {"Mapping", "Plan", 42}, {"", "Été à Paris", 35},
+        {"", "Hello world", 77}, {"", "Hello world", 76}, {"", " padded ", 40},
+        {"Map", "Planning", 70}, {"Mapping", "Plan", 42}, {"", "Été à Paris", 35},
         {"", "Hello", 21},
     };
     AdjustableMeasurer measurer;
@@ -741,7 +741,8 @@ TEST(BlockTextCache, SameAnswerAsMeasuringAndForgetsWhenWidthsChange) {
     }
     // Another measurer, even with its own widths, never sees entries measured by the first.
     const FixedWidthTextMeasurer wide(10.0);
-    EXPECT_EQ(cache.get("", "Hello world", 77, wide), layout_block_text("", "Hello world", 77, wide));
+    EXPECT_EQ(cache.get("", "Hello world", 77, wide),
+              layout_block_text("", "Hello world", 77, wide));
     EXPECT_EQ(cache.size(), 1u);
 }
 
@@ -799,8 +800,15 @@ TEST(TopicsLayout, RecordMarkersAndTopicColorsMatchTheTeamRules) {
         std::vector<std::string> teams;
     };
     const Case cases[] = {
-        {{}}, {{"A"}}, {{"B"}}, {{"A", "A"}}, {{"A", "B"}}, {{"Removed"}}, {{"Removed", "B"}},
-        {{"B", "Removed", "B"}}, {{"C"}},  // C is known but has no color
+        {{}},
+        {{"A"}},
+        {{"B"}},
+        {{"A", "A"}},
+        {{"A", "B"}},
+        {{"Removed"}},
+        {{"Removed", "B"}},
+        {{"B", "Removed", "B"}},
+        {{"C"}},  // C is known but has no color
     };
     Board board;
     board.state.team_tags = {"A", "B", "C"};

@@ -301,12 +301,12 @@ TEST_F(TopicsBoardTest, RangeWindowAndDisplayModeRedrawTheBoard) {
 TEST(QtTextMeasurerTest, WidthsAreTheFontsAndClearingStartsANewGeneration) {
     QtTextMeasurer measurer;
     const std::string long_text = "A text longer than any short string buffer";
-    for (const auto& [text, spec] : {std::pair{std::string("Build"), BLOCK_TEXT_FONT},
-                                     std::pair{long_text, BLOCK_TEXT_FONT},
-                                     std::pair{std::string("Topic: "), BLOCK_TOPIC_FONT},
-                                     std::pair{std::string("Été"), ROW_TOPIC_FONT}}) {
-        const double expected = QFontMetricsF(font_for(spec)).horizontalAdvance(
-            QString::fromStdString(text));
+    for (const auto& [text, spec] :
+         {std::pair{std::string("Build"), BLOCK_TEXT_FONT}, std::pair{long_text, BLOCK_TEXT_FONT},
+          std::pair{std::string("Topic: "), BLOCK_TOPIC_FONT},
+          std::pair{std::string("Été"), ROW_TOPIC_FONT}}) {
+        const double expected =
+            QFontMetricsF(font_for(spec)).horizontalAdvance(QString::fromStdString(text));
         EXPECT_DOUBLE_EQ(measurer.text_width(text, spec), expected) << text;
         EXPECT_DOUBLE_EQ(measurer.text_width(text, spec), expected) << text << " (remembered)";
     }
@@ -320,8 +320,7 @@ TEST(QtTextMeasurerTest, WidthsAreTheFontsAndClearingStartsANewGeneration) {
     const auto generation = measurer.generation();
     measurer.clear();
     EXPECT_NE(measurer.generation(), generation);
-    EXPECT_EQ(texts.get("", "Build", 60, measurer),
-              layout_block_text("", "Build", 60, measurer));
+    EXPECT_EQ(texts.get("", "Build", 60, measurer), layout_block_text("", "Build", 60, measurer));
     EXPECT_EQ(texts.size(), 1u);
 }
 

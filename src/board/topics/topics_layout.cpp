@@ -115,8 +115,8 @@ public:
     const Fills& fills(const Block& block) {
         auto found = fills_.find(block.color);
         if (found == fills_.end()) {
-            found = fills_.emplace(block.color, Fills{get_block_fill(block), get_block_text_fill(block)})
-                        .first;
+            Fills computed{get_block_fill(block), get_block_text_fill(block)};
+            found = fills_.emplace(block.color, std::move(computed)).first;
         }
         return found->second;
     }
@@ -138,7 +138,8 @@ UnitSpanLookup::UnitSpanLookup(const Timeline& timeline) {
     }
     first_day_ = units.front().first.toJulianDay();
     const std::int64_t last_day = units.back().last.toJulianDay();
-    const auto days = static_cast<std::size_t>(std::max<std::int64_t>(0, last_day - first_day_ + 1));
+    const auto days =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, last_day - first_day_ + 1));
     lowest_.resize(days);
     past_highest_.resize(days);
     // Units are in date order, so both answers only grow with the day.

@@ -92,7 +92,7 @@ public:
 private:
     std::int64_t first_day_ = 0;
     int unit_count_ = 0;
-    std::vector<int> lowest_;       // per day of the range
+    std::vector<int> lowest_;        // per day of the range
     std::vector<int> past_highest_;  // per day of the range
 };
 
