@@ -2,7 +2,7 @@
 // days mode, with the program's fonts: the layout pass with real text measuring (cold: a new
 // measurer; warm: widths already known, as after an edit), a full repaint of a 1920 × 1080 view,
 // layout plus full repaint (what a change costs), a repaint after scrolling one screen, and one
-// pulse tick (only the pulsing rectangles). Run offscreen.
+// pulse tick (only the pulsing rectangles, inside the view). Run offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -38,6 +38,8 @@ struct Fixture {
     TimelineCache timelines;
     PublicHolidayCache holidays;
     QtTextMeasurer measurer;
+    // The view keeps its truncated block texts across redraws beside its measurer, the same way.
+    BlockTextCache text_cache;
     TopicsLayoutInput input;
     QImage view{VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_ARGB32_Premultiplied};
 
@@ -52,7 +54,25 @@ struct Fixture {
             return holidays.is_public_holiday(project.language, date);
         };
         input.measurer = &measurer;
-        input.selected_blocks = {10, 11, 12};
+        input.text_cache = &text_cache;
+        select_blocks_in_default_view();
+    }
+
+    // Three selected blocks inside the view scrolled to today, as a user selects what they see:
+    // their outlines pulse.
+    void select_blocks_in_default_view() {
+        const TopicsLayout all = layout();
+        const int fixed = TopicsPainter::fixed_columns_width(all);
+        const int x = today_x(all);
+        for (const RenderedBlock& record : all.rendered_blocks) {
+            if (record.x_start >= x && record.x_end <= x + VIEW_WIDTH - fixed &&
+                record.y_start >= all.header_height && record.y_end <= VIEW_HEIGHT) {
+                input.selected_blocks.insert(record.block_index);
+            }
+            if (input.selected_blocks.size() == 3) {
+                break;
+            }
+        }
     }
 
     TopicsLayout layout() { return build_topics_layout(input); }
@@ -110,6 +130,7 @@ void BM_TopicsLayout_Cold(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         f.measurer.clear();
+        f.text_cache.clear();
         const TopicsLayout layout = f.layout();
         benchmark::DoNotOptimize(layout.rendered_blocks.data());
     }
@@ -163,23 +184,24 @@ void BM_PaintAfterScrollingOneScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAfterScrollingOneScreen)->Apply(with_statistics);
 
-// One pulse tick: today's column and the outlines of the selected blocks, nothing else.
+// One pulse tick in the view scrolled to today: the rectangles the view repaints (the same
+// TopicsPainter::pulse_rects), each a partial repaint of the board canvas.
 void BM_PulseTick(benchmark::State& state) {
     Fixture& f = fixture();
     const TopicsLayout layout = f.layout();
     const int fixed = TopicsPainter::fixed_columns_width(layout);
-    const int x = std::max(0, layout.rendered_blocks[10].x_start - 200);
-    std::vector<QRect> rects;
-    const UnitColumn& today = layout.columns[static_cast<std::size_t>(*layout.today_unit)];
-    rects.emplace_back(fixed + today.x1 - x, 0, today.x2 - today.x1, VIEW_HEIGHT);
-    for (const RenderedBlock& record : layout.rendered_blocks) {
-        if (record.selected) {
-            rects.push_back(record.shape.paint_bounds().translated(fixed - x, 0).toAlignedRect());
-        }
-    }
+    const int x = f.today_x(layout);
+    std::vector<QRect> rects =
+        TopicsPainter::pulse_rects(layout, x, 0, QSize(VIEW_WIDTH - fixed, VIEW_HEIGHT));
     std::int64_t pixels = 0;
-    for (const QRect& rect : rects) {
+    for (QRect& rect : rects) {
         pixels += static_cast<std::int64_t>(rect.width()) * rect.height();
+        rect.translate(fixed, 0);  // board canvas to window
+    }
+    // Today's column and three selected outlines at least, or the tick measures nothing.
+    if (rects.size() < 4) {
+        state.SkipWithError("the pulsing rectangles are not in the view");
+        return;
     }
     for (auto _ : state) {
         for (const QRect& rect : rects) {

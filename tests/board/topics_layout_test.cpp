@@ -664,3 +664,168 @@ TEST(TopicsLayout, CacheRebuildsOnlyForANewKey) {
     EXPECT_EQ(cache.get(key, make_input).lines.size(), 1u);
     EXPECT_EQ(cache.build_count(), 2u);
 }
+
+TEST(UnitSpanLookup, AnswersLikeTheTimelineForEveryInterval) {
+    // Weeks mode has units of several days and short weeks at both ends of the range.
+    for (const DisplayMode mode : {DisplayMode::Days, DisplayMode::Weeks}) {
+        const Timeline timeline = make_timeline("2026-03-04", "2026-04-02", mode);
+        const UnitSpanLookup lookup(timeline);
+        const QDate from = d("2026-02-25");
+        for (int a = 0; a < 45; ++a) {
+            for (int b = 0; b < 45; ++b) {
+                const QDate start = from.addDays(a);
+                const QDate end = from.addDays(b);
+                ASSERT_EQ(lookup.span(start, end), timeline.get_block_unit_span(start, end))
+                    << start.toString(Qt::ISODate).toStdString() << " "
+                    << end.toString(Qt::ISODate).toStdString() << " mode "
+                    << static_cast<int>(mode);
+            }
+        }
+        for (const auto& [start, end] :
+             {std::pair{QDate(), d("2026-03-10")}, std::pair{d("2026-03-10"), QDate()},
+              std::pair{QDate(), QDate()}}) {
+            EXPECT_EQ(lookup.span(start, end), timeline.get_block_unit_span(start, end));
+        }
+    }
+    const Timeline empty;
+    EXPECT_EQ(UnitSpanLookup(empty).span(d("2026-03-10"), d("2026-03-12")), std::nullopt);
+}
+
+namespace {
+
+// A measurer whose widths can change under the same object, as fonts reloading would.
+class AdjustableMeasurer : public TextMeasurer {
+public:
+    double text_width(std::string_view text, const FontSpec& font) const override {
+        return FixedWidthTextMeasurer(char_width).text_width(text, font);
+    }
+    std::uint64_t generation() const override { return generation_; }
+    void set_char_width(double width) {
+        char_width = width;
+        ++generation_;
+    }
+
+    double char_width = 7.0;
+
+private:
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace
+
+TEST(BlockTextCache, SameAnswerAsMeasuringAndForgetsWhenWidthsChange) {
+    struct Case {
+        const char* topic;
+        const char* text;
+        double max_width;
+    };
+    const Case cases[] = {
+        {"", "Hello world", 77}, {"", "Hello world", 76}, {"", " padded ", 40},
+        {"Map", "Planning", 70}, {"Mapping", "Plan", 42}, {"", "Été à Paris", 35},
+        {"", "Hello", 21},
+    };
+    AdjustableMeasurer measurer;
+    BlockTextCache cache;
+    for (const double width : {7.0, 5.0}) {
+        measurer.set_char_width(width);
+        for (const auto& c : cases) {
+            const BlockTextLayout expected =
+                layout_block_text(c.topic, c.text, c.max_width, measurer);
+            EXPECT_EQ(cache.get(c.topic, c.text, c.max_width, measurer), expected)
+                << c.topic << " / " << c.text << " @ " << c.max_width << " with " << width;
+            // Asked again: the entry is reused, not added.
+            const std::size_t size = cache.size();
+            EXPECT_EQ(cache.get(c.topic, c.text, c.max_width, measurer), expected);
+            EXPECT_EQ(cache.size(), size);
+        }
+    }
+    // Another measurer, even with its own widths, never sees entries measured by the first.
+    const FixedWidthTextMeasurer wide(10.0);
+    EXPECT_EQ(cache.get("", "Hello world", 77, wide),
+              layout_block_text("", "Hello world", 77, wide));
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(TopicsLayout, KeptTextCacheGivesTheSameRecordsAndFollowsEdits) {
+    Board board;
+    board.state.rows = {normal("a"), normal("b"), group("G", 1, true), normal("c", 1)};
+    Block linked = block(0, "2026-03-03", "2026-03-05", "A long text that is truncated");
+    linked.link = "https://example.org";
+    board.state.blocks = {linked, block(1, "2026-03-02", "2026-03-12", "Fits here"),
+                          block(3, "2026-03-02", "2026-03-04", "Summarised", {"B"}),
+                          block(1, "2026-03-20", "2026-03-20", "Tiny")};
+    const auto layout_with = [&](BlockTextCache* cache) {
+        TopicsLayoutInput input;
+        input.state = &board.state;
+        input.timeline = make_timeline("2026-03-02", "2026-03-31", DisplayMode::Days);
+        input.today = board.today;
+        input.measurer = &board.measurer;
+        input.text_cache = cache;
+        return build_topics_layout(input);
+    };
+    const auto expect_same_texts = [](const BlockShape& a, const BlockShape& b) {
+        EXPECT_EQ(a.has_text, b.has_text);
+        EXPECT_EQ(a.display_text, b.display_text);
+        EXPECT_EQ(a.display_topic, b.display_topic);
+        EXPECT_DOUBLE_EQ(a.text_center_x, b.text_center_x);
+        EXPECT_EQ(a.circle_center, b.circle_center);
+        EXPECT_EQ(a.link_icon, b.link_icon);
+        EXPECT_EQ(a.link_hit_box, b.link_hit_box);
+    };
+    BlockTextCache kept;
+    for (int edit = 0; edit < 3; ++edit) {
+        if (edit == 1) {
+            board.state.blocks[0].text = "Short";  // the link icon follows the new text
+            board.state.blocks[2].text = "Renamed child";
+        } else if (edit == 2) {
+            board.state.blocks[1].end = d("2026-03-03");  // narrower: truncated anew
+        }
+        const TopicsLayout cached = layout_with(&kept);
+        const TopicsLayout fresh = layout_with(nullptr);
+        ASSERT_EQ(cached.rendered_blocks.size(), fresh.rendered_blocks.size());
+        for (std::size_t i = 0; i < fresh.rendered_blocks.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "edit " << edit << " record " << i);
+            expect_same_texts(cached.rendered_blocks[i].shape, fresh.rendered_blocks[i].shape);
+        }
+        ASSERT_EQ(cached.summaries.size(), fresh.summaries.size());
+        for (std::size_t i = 0; i < fresh.summaries.size(); ++i) {
+            expect_same_texts(cached.summaries[i], fresh.summaries[i]);
+        }
+    }
+    EXPECT_EQ(record_of(layout_with(&kept), 0)->shape.display_text, "Short");
+}
+
+TEST(TopicsLayout, RecordMarkersAndTopicColorsMatchTheTeamRules) {
+    struct Case {
+        std::vector<std::string> teams;
+    };
+    const Case cases[] = {
+        {{}},
+        {{"A"}},
+        {{"B"}},
+        {{"A", "A"}},
+        {{"A", "B"}},
+        {{"Removed"}},
+        {{"Removed", "B"}},
+        {{"B", "Removed", "B"}},
+        {{"C"}},  // C is known but has no color
+    };
+    Board board;
+    board.state.team_tags = {"A", "B", "C"};
+    board.state.active.visible_team_tags = board.state.team_tags;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        board.state.rows.push_back(normal("row"));
+        board.state.blocks.push_back(
+            block(static_cast<int>(i), "2026-03-02", "2026-03-06", "t", cases[i].teams));
+    }
+    const TopicsLayout layout = board.layout();
+    ASSERT_EQ(layout.rendered_blocks.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Block& b = board.state.blocks[i];
+        const BlockShape& shape = layout.rendered_blocks[i].shape;
+        const TeamMarker expected = get_block_team_marker(b, board.state);
+        EXPECT_EQ(shape.circle_color, expected.color) << i;
+        EXPECT_EQ(shape.marker_text, expected.text) << i;
+        EXPECT_EQ(layout.lines[i].topic_color, get_row_topic_color(board.state, b.row)) << i;
+    }
+}

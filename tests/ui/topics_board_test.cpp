@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "board/topics/block_shape.h"
 #include "board/topics/topics_layout.h"
 #include "project_generator.h"
 #include "shell_fixture.h"
 #include "test_support.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/topics/qt_text_measurer.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/dialogs/range_window.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -181,6 +185,39 @@ TEST_F(TopicsBoardTest, PulseRepaintsOnlyTodayAndTheSelectedOutlines) {
     EXPECT_TRUE(view()->is_pulse_running());
 }
 
+TEST_F(TopicsBoardTest, PartialRepaintsDrawTheSamePixelsAsOneFullRepaint) {
+    window->center_on_today();
+    view()->set_selected_blocks({0});
+    const TopicsLayout& layout = view()->layout();
+    ASSERT_FALSE(layout.header.key_dates.empty());
+    // The board seen from the left edge of the first key-date label, so that labels start
+    // inside, left of and right of the tiles.
+    const QRect view_rect(static_cast<int>(layout.header.key_dates.front().x) - 300, 0, 900, 400);
+    TopicsPaintState paint;
+    paint.visible_left = view_rect.left();
+    paint.visible_right = view_rect.right();
+    const auto render = [&](const std::vector<QRect>& parts) {
+        QImage image(view_rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.translate(-view_rect.topLeft());
+        for (const QRect& part : parts) {
+            painter.save();
+            painter.setClipRect(part);
+            TopicsPainter::render_board(painter, QRectF(part), layout, paint);
+            painter.restore();
+        }
+        return image;
+    };
+    std::vector<QRect> tiles;
+    for (int y = 0; y < view_rect.height(); y += 37) {
+        for (int x = 0; x < view_rect.width(); x += 53) {
+            tiles.push_back(QRect(view_rect.left() + x, y, 53, 37));
+        }
+    }
+    EXPECT_EQ(render(tiles), render({view_rect}));
+}
+
 TEST_F(TopicsBoardTest, RedrawRecomputesTheLayoutWithoutRebuildingWidgets) {
     const QObjectList children = grid()->children();
     const auto builds = view()->layout_build_count();
@@ -265,6 +302,32 @@ TEST_F(TopicsBoardTest, RangeWindowAndDisplayModeRedrawTheBoard) {
     EXPECT_EQ(view()->layout().column_width, 64);
     EXPECT_EQ(view()->scroll_x(), 0);
     EXPECT_EQ(window->display_mode_dropdown()->currentIndex(), 1);
+}
+
+TEST(QtTextMeasurerTest, WidthsAreTheFontsAndClearingStartsANewGeneration) {
+    QtTextMeasurer measurer;
+    const std::string long_text = "A text longer than any short string buffer";
+    for (const auto& [text, spec] :
+         {std::pair{std::string("Build"), BLOCK_TEXT_FONT}, std::pair{long_text, BLOCK_TEXT_FONT},
+          std::pair{std::string("Topic: "), BLOCK_TOPIC_FONT},
+          std::pair{std::string("Été"), ROW_TOPIC_FONT}}) {
+        const double expected =
+            QFontMetricsF(font_for(spec)).horizontalAdvance(QString::fromStdString(text));
+        EXPECT_DOUBLE_EQ(measurer.text_width(text, spec), expected) << text;
+        EXPECT_DOUBLE_EQ(measurer.text_width(text, spec), expected) << text << " (remembered)";
+    }
+    EXPECT_EQ(measurer.cached_count(), 4u);
+
+    // Truncations kept on the measurer's widths are dropped once it forgets them.
+    BlockTextCache texts;
+    texts.get("", long_text, 60, measurer);
+    texts.get("", "Build", 60, measurer);
+    EXPECT_EQ(texts.size(), 2u);
+    const auto generation = measurer.generation();
+    measurer.clear();
+    EXPECT_NE(measurer.generation(), generation);
+    EXPECT_EQ(texts.get("", "Build", 60, measurer), layout_block_text("", "Build", 60, measurer));
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 TEST(CalendarPickerTest, MonthStepsAcrossYearsAndDayButtons) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/model/colors.h"
 
@@ -15,7 +16,17 @@ QString qstring(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool is_ascii_non_space(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && byte > ' ' && byte != 0x7f;
+}
+
 std::string trimmed(std::string_view text) {
+    // Most texts have nothing to trim; only a blank or a non-ASCII code point at an end needs
+    // Qt's notion of white space.
+    if (text.empty() || (is_ascii_non_space(text.front()) && is_ascii_non_space(text.back()))) {
+        return std::string(text);
+    }
     return qstring(text).trimmed().toStdString();
 }
 
@@ -82,6 +93,45 @@ BlockDisplayText format_block_display_text(std::string_view topic_in, std::strin
     return {{}, result, result};
 }
 
+BlockTextLayout layout_block_text(std::string_view topic, std::string_view text, double max_width,
+                                  const TextMeasurer& measurer) {
+    BlockTextLayout result;
+    result.display = format_block_display_text(topic, text, max_width, measurer);
+    result.text_width = measurer.text_width(result.display.text, BLOCK_TEXT_FONT);
+    result.topic_width = measurer.text_width(result.display.topic, BLOCK_TOPIC_FONT);
+    return result;
+}
+
+std::size_t BlockTextCache::Hash::operator()(const KeyView& key) const {
+    std::size_t seed = std::hash<std::string_view>{}(key.text);
+    seed ^= std::hash<std::string_view>{}(key.topic) + 0x9e3779b97f4a7c15ULL + (seed << 6) +
+            (seed >> 2);
+    seed ^= std::hash<double>{}(key.max_width) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+const BlockTextLayout& BlockTextCache::get(std::string_view topic, std::string_view text,
+                                           double max_width, const TextMeasurer& measurer) {
+    // Long-running sessions type many texts; like the width cache, a convenience, not a record.
+    constexpr std::size_t MAX_ENTRIES = 50000;
+    if (measurer_ != &measurer || generation_ != measurer.generation()) {
+        entries_.clear();
+        measurer_ = &measurer;
+        generation_ = measurer.generation();
+    }
+    const KeyView key{topic, text, max_width};
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        return found->second;
+    }
+    if (entries_.size() >= MAX_ENTRIES) {
+        entries_.clear();
+    }
+    return entries_
+        .emplace(Key{std::string(topic), std::string(text), max_width},
+                 layout_block_text(topic, text, max_width, measurer))
+        .first->second;
+}
+
 std::optional<QLineF> clip_line_to_rect(double x1, double y1, double x2, double y2, double left,
                                         double top, double right, double bottom) {
     const double dx = x2 - x1;
@@ -139,7 +189,35 @@ QRectF BlockShape::paint_bounds() const {
 }
 
 BlockShape layout_block_shape(const BlockShapeParams& params, const TextMeasurer& measurer) {
+    BlockShapeArgs args;
+    args.x1 = params.x1;
+    args.x2 = params.x2;
+    args.y1 = params.y1;
+    args.y2 = params.y2;
+    args.fill = params.fill;
+    args.text = params.text;
+    args.text_fill = params.text_fill;
+    if (params.team_color) {
+        args.team_color = *params.team_color;
+    }
+    args.team_marker_text = params.team_marker_text;
+    args.topic_text = params.topic_text;
+    if (params.outline) {
+        args.outline = *params.outline;
+    }
+    args.outline_width = params.outline_width;
+    args.hatched = params.hatched;
+    args.hatch_color = params.hatch_color;
+    args.has_link = params.has_link;
+    args.link_icon_color = params.link_icon_color;
+    args.has_warning = params.has_warning;
     BlockShape shape;
+    layout_block_shape(args, measurer, nullptr, shape);
+    return shape;
+}
+
+void layout_block_shape(const BlockShapeArgs& params, const TextMeasurer& measurer,
+                        BlockTextCache* cache, BlockShape& shape) {
     const double x1 = params.x1;
     const double x2 = params.x2;
     const double left = x1 + BLOCK_INSET_X;
@@ -149,7 +227,9 @@ BlockShape layout_block_shape(const BlockShapeParams& params, const TextMeasurer
     shape.cell = QRectF(QPointF(x1, params.y1), QPointF(x2, params.y2));
     shape.body = QRectF(QPointF(left, top), QPointF(right, bottom));
     shape.fill = params.fill;
-    shape.outline = params.outline;
+    if (params.outline) {
+        shape.outline = std::string(*params.outline);
+    }
     shape.outline_width = params.outline_width;
     shape.hatched = params.hatched;
     shape.hatch_color = params.hatch_color;
@@ -167,20 +247,24 @@ BlockShape layout_block_shape(const BlockShapeParams& params, const TextMeasurer
         shape.has_text = true;
         const double available =
             std::max(8.0, std::max(8.0, x2 - x1 - 10 - circle - link) - warning);
-        const BlockDisplayText display =
-            format_block_display_text(params.topic_text, params.text, available, measurer);
-        text_width = measurer.text_width(display.text, BLOCK_TEXT_FONT);
-        const double topic_width = measurer.text_width(display.topic, BLOCK_TOPIC_FONT);
+        BlockTextLayout uncached;
+        if (!cache) {
+            uncached = layout_block_text(params.topic_text, params.text, available, measurer);
+        }
+        const BlockTextLayout& laid =
+            cache ? cache->get(params.topic_text, params.text, available, measurer) : uncached;
+        text_width = laid.text_width;
+        const double topic_width = laid.topic_width;
         const double group_left = (x1 + x2 - (topic_width + text_width + circle)) / 2.0;
         topic_left = group_left + circle;
         shape.text_center_x = clamp_low_wins(topic_left + topic_width + text_width / 2.0,
                                              left + 4 + circle, right - 4 - link - warning);
-        shape.display_text = display.text;
+        shape.display_text = laid.display.text;
         shape.text_fill = params.text_fill;
-        if (!display.topic.empty()) {
-            shape.display_topic = display.topic;
+        if (!laid.display.topic.empty()) {
+            shape.display_topic = laid.display.topic;
             shape.topic_center_x = std::max(left + 4 + circle, topic_left + topic_width / 2.0);
-            shape.topic_fill = get_topic_text_fill(params.fill);
+            shape.topic_fill = get_topic_text_fill(std::string(params.fill));
         }
     }
 
@@ -219,7 +303,6 @@ BlockShape layout_block_shape(const BlockShapeParams& params, const TextMeasurer
         shape.warning_icon = icon;
         shape.warning_hit_box = icon;
     }
-    return shape;
 }
 
 }  // namespace vantrelle

@@ -3,9 +3,12 @@
 #include <QLineF>
 #include <QRectF>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "board/topics/text_measurer.h"
@@ -47,6 +50,64 @@ struct BlockDisplayText {
 // "topic: " prefix the prefix is drawn as the topic, otherwise the result is plain text.
 BlockDisplayText format_block_display_text(std::string_view topic, std::string_view text,
                                            double max_width, const TextMeasurer& measurer);
+
+// A block's display text with the widths the shape needs: the text in the block text font, the
+// topic in the block topic font.
+struct BlockTextLayout {
+    BlockDisplayText display;
+    double text_width = 0;
+    double topic_width = 0;
+    bool operator==(const BlockTextLayout&) const = default;
+};
+
+BlockTextLayout layout_block_text(std::string_view topic, std::string_view text, double max_width,
+                                  const TextMeasurer& measurer);
+
+// layout_block_text remembered per (topic, text, max width), so that a redraw truncates only the
+// texts that changed or moved to another width: truncation measures several prefixes per block.
+// The widths belong to one measurer: another measurer, or a change of its generation, empties
+// the cache. Bounded like the measurer's own width cache.
+class BlockTextCache {
+public:
+    const BlockTextLayout& get(std::string_view topic, std::string_view text, double max_width,
+                               const TextMeasurer& measurer);
+    std::size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+
+private:
+    struct Key {
+        std::string topic;
+        std::string text;
+        double max_width = 0;
+    };
+    struct KeyView {
+        std::string_view topic;
+        std::string_view text;
+        double max_width = 0;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const;
+        std::size_t operator()(const Key& key) const {
+            return (*this)(KeyView{key.topic, key.text, key.max_width});
+        }
+    };
+    struct Equal {
+        using is_transparent = void;
+        static KeyView view(const Key& key) { return {key.topic, key.text, key.max_width}; }
+        static const KeyView& view(const KeyView& key) { return key; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const KeyView& x = view(a);
+            const KeyView& y = view(b);
+            return x.max_width == y.max_width && x.text == y.text && x.topic == y.topic;
+        }
+    };
+
+    const TextMeasurer* measurer_ = nullptr;
+    std::uint64_t generation_ = 0;
+    std::unordered_map<Key, BlockTextLayout, Hash, Equal> entries_;
+};
 
 // Liang–Barsky: the part of the segment inside the rectangle, none when it misses.
 std::optional<QLineF> clip_line_to_rect(double x1, double y1, double x2, double y2, double left,
@@ -111,5 +172,32 @@ struct BlockShape {
 };
 
 BlockShape layout_block_shape(const BlockShapeParams& params, const TextMeasurer& measurer);
+
+// The same parameters as views, for the layout pass that shapes thousands of blocks without
+// copying their texts and colors twice. The viewed texts only need to live during the call.
+struct BlockShapeArgs {
+    double x1 = 0;
+    double x2 = 0;
+    double y1 = 0;
+    double y2 = 0;
+    std::string_view fill;
+    std::string_view text;
+    std::string_view text_fill = DEFAULT_SHAPE_TEXT_FILL;
+    std::optional<std::string_view> team_color;
+    std::string_view team_marker_text;
+    std::string_view topic_text;
+    std::optional<std::string_view> outline;
+    int outline_width = 1;
+    bool hatched = false;
+    std::string_view hatch_color = DEFAULT_HATCH_COLOR;
+    bool has_link = false;
+    std::string_view link_icon_color = LINK_ICON_COLOR;
+    bool has_warning = false;
+};
+
+// Lays the shape out into out, which must be default-constructed; texts through the cache when
+// one is given.
+void layout_block_shape(const BlockShapeArgs& args, const TextMeasurer& measurer,
+                        BlockTextCache* cache, BlockShape& out);
 
 }  // namespace vantrelle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <string_view>
 
 // Layout needs text widths but the board library cannot reach QtGui: the view measures with its
@@ -24,6 +25,9 @@ public:
     virtual ~TextMeasurer() = default;
     // Width in pixels of UTF-8 text drawn on one line.
     virtual double text_width(std::string_view text, const FontSpec& font) const = 0;
+    // Changes whenever the widths given may have changed (fonts reloaded): caches built on the
+    // widths compare it.
+    virtual std::uint64_t generation() const { return 0; }
 };
 
 // Every code point is char_width wide, whatever the font: predictable widths for tests and

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "board/topics/visible_lines.h"
 #include "core/model/colors.h"
@@ -26,6 +28,12 @@ bool is_known_team(const ProjectState& state, const std::string& tag) {
     return std::find(state.team_tags.begin(), state.team_tags.end(), tag) != state.team_tags.end();
 }
 
+int topic_column_width_for(double widest, int column_width) {
+    const int base = 3 * column_width;
+    const int maximum = 15 * column_width;
+    return std::min(maximum, std::max(base, static_cast<int>(std::ceil(widest)) + 20));
+}
+
 // Blends of the few distinct unit fills, asked for once per unit.
 class TintCache {
 public:
@@ -42,7 +50,133 @@ private:
     std::map<std::pair<std::string, bool>, std::string> cache_;
 };
 
+// The distinct known teams of a block or a row, as far as markers and topic colors care: none,
+// exactly one (which), or several.
+struct TeamCount {
+    const std::string* only = nullptr;
+    bool several = false;
+
+    void add(const std::string& tag) {
+        if (only == nullptr) {
+            only = &tag;
+        } else if (*only != tag) {
+            several = true;
+        }
+    }
+};
+
+// What the layout pass asks of the state per block, answered without allocating: known teams,
+// team colors and the fill-dependent colors, each computed once per distinct value.
+class BlockColors {
+public:
+    explicit BlockColors(const ProjectState& state) : state_(state) {
+        for (const std::string& tag : state.team_tags) {
+            known_.insert(tag);
+        }
+    }
+
+    void count_teams(const Block& block, TeamCount& count) const {
+        for (const std::string& tag : block.team_tags) {
+            if (!count.several && known_.contains(tag)) {
+                count.add(tag);
+            }
+        }
+    }
+
+    const std::string& team_color(const std::string& tag) {
+        auto found = team_colors_.find(tag);
+        if (found == team_colors_.end()) {
+            found = team_colors_.emplace(tag, team_color_or_default(state_, tag)).first;
+        }
+        return found->second;
+    }
+
+    // Same answer as get_block_team_marker.
+    void marker(const Block& block, std::string_view& color, std::string_view& text) {
+        TeamCount count;
+        count_teams(block, count);
+        if (count.only == nullptr) {
+            color = NO_TEAM_MARKER_COLOR;
+            text = "?";
+        } else if (count.several) {
+            color = MULTI_TEAM_MARKER_COLOR;
+            text = "+";
+        } else {
+            color = team_color(*count.only);
+            text = {};
+        }
+    }
+
+    struct Fills {
+        std::string fill;
+        std::string text_fill;
+    };
+    // get_block_fill and get_block_text_fill of the block.
+    const Fills& fills(const Block& block) {
+        auto found = fills_.find(block.color);
+        if (found == fills_.end()) {
+            Fills computed{get_block_fill(block), get_block_text_fill(block)};
+            found = fills_.emplace(block.color, std::move(computed)).first;
+        }
+        return found->second;
+    }
+
+private:
+    const ProjectState& state_;
+    std::unordered_set<std::string_view> known_;
+    std::unordered_map<std::string_view, std::string> team_colors_;
+    std::unordered_map<std::string_view, Fills> fills_;
+};
+
 }  // namespace
+
+UnitSpanLookup::UnitSpanLookup(const Timeline& timeline) {
+    const auto& units = timeline.units();
+    unit_count_ = static_cast<int>(units.size());
+    if (units.empty()) {
+        return;
+    }
+    first_day_ = units.front().first.toJulianDay();
+    const std::int64_t last_day = units.back().last.toJulianDay();
+    const auto days =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, last_day - first_day_ + 1));
+    lowest_.resize(days);
+    past_highest_.resize(days);
+    // Units are in date order, so both answers only grow with the day.
+    int lowest = 0;
+    int past = 0;
+    for (std::size_t offset = 0; offset < days; ++offset) {
+        const std::int64_t day = first_day_ + static_cast<std::int64_t>(offset);
+        while (lowest < unit_count_ &&
+               units[static_cast<std::size_t>(lowest)].last.toJulianDay() < day) {
+            ++lowest;
+        }
+        while (past < unit_count_ &&
+               units[static_cast<std::size_t>(past)].first.toJulianDay() <= day) {
+            ++past;
+        }
+        lowest_[offset] = lowest;
+        past_highest_[offset] = past;
+    }
+}
+
+std::optional<UnitSpan> UnitSpanLookup::span(const QDate& start, const QDate& end) const {
+    const auto days = static_cast<std::int64_t>(lowest_.size());
+    const auto answer = [&](const QDate& date, const std::vector<int>& table) {
+        // An invalid date orders before every valid one.
+        const std::int64_t offset = date.isValid() ? date.toJulianDay() - first_day_ : -1;
+        if (offset < 0) {
+            return 0;
+        }
+        return offset >= days ? unit_count_ : table[static_cast<std::size_t>(offset)];
+    };
+    const int lowest = answer(start, lowest_);
+    const int past_highest = answer(end, past_highest_);
+    if (lowest >= past_highest) {
+        return std::nullopt;
+    }
+    return UnitSpan{lowest, past_highest - 1};
+}
 
 std::vector<std::string> get_block_team_tags(const Block& block, const ProjectState& state) {
     std::vector<std::string> tags;
@@ -85,13 +219,11 @@ std::string get_row_topic_color(const ProjectState& state, int row) {
 
 int get_dynamic_topic_column_width(const std::vector<std::string>& topics, int column_width,
                                    const TextMeasurer& measurer) {
-    const int base = 3 * column_width;
-    const int maximum = 15 * column_width;
     double widest = 0;
     for (const auto& topic : topics) {
         widest = std::max(widest, measurer.text_width(topic, ROW_TOPIC_FONT));
     }
-    return std::min(maximum, std::max(base, static_cast<int>(std::ceil(widest)) + 20));
+    return topic_column_width_for(widest, column_width);
 }
 
 bool topic_text_fits_max_width(std::string_view text, int column_width,
@@ -252,12 +384,11 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
     }
 
     // Topic colors need every block of a row; one pass over the blocks gathers the teams.
-    std::vector<std::set<std::string>> row_teams(state.rows.size());
+    BlockColors colors(state);
+    std::vector<TeamCount> row_teams(state.rows.size());
     for (const Block& block : state.blocks) {
         if (block.row >= 0 && block.row < row_count) {
-            for (auto& tag : get_block_team_tags(block, state)) {
-                row_teams[static_cast<std::size_t>(block.row)].insert(std::move(tag));
-            }
+            colors.count_teams(block, row_teams[static_cast<std::size_t>(block.row)]);
         }
     }
 
@@ -300,34 +431,28 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
             line.topic_fill = std::string(line.selected ? TOPIC_SELECTED_FILL : TOPIC_CELL_FILL);
             line.topic_outline =
                 std::string(line.selected ? TOPIC_SELECTED_OUTLINE : FIXED_CELL_OUTLINE);
-            const auto& teams = row_teams[static_cast<std::size_t>(row)];
-            line.topic_color = teams.empty()      ? std::string(DEFAULT_TOPIC_COLOR)
-                               : teams.size() > 1 ? std::string(MULTI_TEAM_TOPIC_COLOR)
-                                                  : team_color_or_default(state, *teams.begin());
+            const TeamCount& teams = row_teams[static_cast<std::size_t>(row)];
+            line.topic_color = teams.only == nullptr ? std::string(DEFAULT_TOPIC_COLOR)
+                               : teams.several       ? std::string(MULTI_TEAM_TOPIC_COLOR)
+                                                     : colors.team_color(*teams.only);
         }
         line.topic_text = record.topic;
         layout.lines.push_back(std::move(line));
     }
     layout.add_first_row_control = visible.empty() && input.editor_enabled && input.project_open;
 
-    std::vector<std::string> topics;
-    topics.reserve(state.rows.size() + input.external_topics.size());
+    double widest_topic = 0;
     for (const RoadmapRow& record : state.rows) {
-        topics.push_back(record.topic);
+        widest_topic = std::max(widest_topic, measurer.text_width(record.topic, ROW_TOPIC_FONT));
     }
-    topics.insert(topics.end(), input.external_topics.begin(), input.external_topics.end());
-    layout.topic_column_width = get_dynamic_topic_column_width(topics, W, measurer);
+    for (const std::string& topic : input.external_topics) {
+        widest_topic = std::max(widest_topic, measurer.text_width(topic, ROW_TOPIC_FONT));
+    }
+    layout.topic_column_width = topic_column_width_for(widest_topic, W);
 
-    // Text colors depend only on the fill; a roadmap uses a few dozen fills.
-    std::map<std::string, std::string> text_fills;
-    const auto text_fill_of = [&](const Block& block) -> const std::string& {
-        const std::string fill = get_block_fill(block);
-        auto found = text_fills.find(fill);
-        if (found == text_fills.end()) {
-            found = text_fills.emplace(fill, get_block_text_fill(block)).first;
-        }
-        return found->second;
-    };
+    BlockTextCache pass_texts;
+    BlockTextCache& texts = input.text_cache ? *input.text_cache : pass_texts;
+    const UnitSpanLookup spans(timeline);
 
     // Summaries of folded groups come first, under the blocks. The children of every group are
     // gathered in one pass over the blocks.
@@ -353,32 +478,40 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
         }
         std::vector<SummaryChild> children;
         for (const Block* block : children_of_group[*record.group_id]) {
-            const auto span = timeline.get_block_unit_span(block->start, block->end);
+            const auto span = spans.span(block->start, block->end);
             if (!span) {
                 continue;
             }
-            children.push_back({*span, get_block_fill(*block), get_block_team_marker(*block, state),
-                                block->text, text_fill_of(*block)});
+            const BlockColors::Fills& fills = colors.fills(*block);
+            std::string_view marker_color;
+            std::string_view marker_text;
+            colors.marker(*block, marker_color, marker_text);
+            children.push_back({*span, fills.fill,
+                                TeamMarker{std::string(marker_color), std::string(marker_text)},
+                                block->text, fills.text_fill});
         }
         for (const SummarySegment& segment : build_group_block_summaries(children, unit_count)) {
-            BlockShapeParams params;
-            params.x1 = segment.first_unit * W;
-            params.x2 = (segment.last_unit + 1) * W;
-            params.y1 = line.y1;
-            params.y2 = line.y2;
-            params.fill = segment.fill;
-            params.text = segment.text;
-            params.text_fill = segment.text_fill;
+            BlockShapeArgs args;
+            args.x1 = segment.first_unit * W;
+            args.x2 = (segment.last_unit + 1) * W;
+            args.y1 = line.y1;
+            args.y2 = line.y2;
+            args.fill = segment.fill;
+            args.text = segment.text;
+            args.text_fill = segment.text_fill;
             if (show_markers) {
-                params.team_color = segment.marker.color;
-                params.team_marker_text = segment.marker.text;
+                args.team_color = segment.marker.color;
+                args.team_marker_text = segment.marker.text;
             }
-            params.hatched = segment.overlapped;
-            layout.summaries.push_back(layout_block_shape(params, measurer));
+            args.hatched = segment.overlapped;
+            layout_block_shape(args, measurer, &texts, layout.summaries.emplace_back());
         }
     }
 
-    // Blocks in list order; later records lie on top.
+    // Blocks in list order; later records lie on top. Records are built in place: a moved shape
+    // still copies its short strings.
+    const std::string selection_outline =
+        blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH, 0.5);
     layout.rendered_blocks.reserve(state.blocks.size());
     for (std::size_t index = 0; index < state.blocks.size(); ++index) {
         const Block& block = state.blocks[index];
@@ -389,44 +522,44 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
         if (line < 0) {
             continue;
         }
-        const auto span = timeline.get_block_unit_span(block.start, block.end);
+        const auto span = spans.span(block.start, block.end);
         if (!span) {
             continue;
         }
         const int block_index = static_cast<int>(index);
         const bool selected = input.selected_blocks.contains(block_index);
-        BlockShapeParams params;
-        params.x1 = span->first * W;
-        params.x2 = (span->last + 1) * W;
-        params.y1 = layout.lines[static_cast<std::size_t>(line)].y1;
-        params.y2 = params.y1 + L;
-        params.fill = get_block_fill(block);
-        params.text = block.text;
-        params.text_fill = text_fill_of(block);
+        const BlockColors::Fills& fills = colors.fills(block);
+        BlockShapeArgs args;
+        args.x1 = span->first * W;
+        args.x2 = (span->last + 1) * W;
+        args.y1 = layout.lines[static_cast<std::size_t>(line)].y1;
+        args.y2 = args.y1 + L;
+        args.fill = fills.fill;
+        args.text = block.text;
+        args.text_fill = fills.text_fill;
         if (show_markers) {
-            TeamMarker marker = get_block_team_marker(block, state);
-            params.team_color = std::move(marker.color);
-            params.team_marker_text = std::move(marker.text);
+            std::string_view marker_color;
+            colors.marker(block, marker_color, args.team_marker_text);
+            args.team_color = marker_color;
         }
         if (selected) {
-            params.outline = blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH, 0.5);
-            params.outline_width = SELECTED_OUTLINE_WIDTH;
+            args.outline = selection_outline;
+            args.outline_width = SELECTED_OUTLINE_WIDTH;
         }
-        params.has_link = !block.link.empty() && state.show_links;
-        params.has_warning = input.block_has_warning && input.block_has_warning(block_index);
+        args.has_link = !block.link.empty() && state.show_links;
+        args.has_warning = input.block_has_warning && input.block_has_warning(block_index);
 
-        RenderedBlock record;
+        RenderedBlock& record = layout.rendered_blocks.emplace_back();
         record.block_index = block_index;
-        record.x_start = static_cast<int>(params.x1);
-        record.x_end = static_cast<int>(params.x2);
-        record.y_start = static_cast<int>(params.y1);
-        record.y_end = static_cast<int>(params.y2);
-        record.shape = layout_block_shape(params, measurer);
+        record.x_start = static_cast<int>(args.x1);
+        record.x_end = static_cast<int>(args.x2);
+        record.y_start = static_cast<int>(args.y1);
+        record.y_end = static_cast<int>(args.y2);
+        layout_block_shape(args, measurer, &texts, record.shape);
         record.selected = selected;
         record.link_icon_bbox = record.shape.link_hit_box;
         record.warning_icon_bbox = record.shape.warning_hit_box;
         record.full_text = block.text;
-        layout.rendered_blocks.push_back(std::move(record));
     }
     return layout;
 }

@@ -81,6 +81,21 @@ int get_dynamic_topic_column_width(const std::vector<std::string>& topics, int c
 bool topic_text_fits_max_width(std::string_view text, int column_width,
                                const TextMeasurer& measurer);
 
+// Timeline::get_block_unit_span by table lookup: for each day of the range, the lowest unit
+// ending on or after it and the first unit starting after it. Built once per layout pass instead
+// of two binary searches over the units per block.
+class UnitSpanLookup {
+public:
+    explicit UnitSpanLookup(const Timeline& timeline);
+    std::optional<UnitSpan> span(const QDate& start, const QDate& end) const;
+
+private:
+    std::int64_t first_day_ = 0;
+    int unit_count_ = 0;
+    std::vector<int> lowest_;        // per day of the range
+    std::vector<int> past_highest_;  // per day of the range
+};
+
 // One child block of a folded group, as the summary needs it.
 struct SummaryChild {
     UnitSpan span;
@@ -160,6 +175,9 @@ struct TopicsLayoutInput {
     std::function<bool(const QDate&)> is_public_holiday;
     Translate translate;
     const TextMeasurer* measurer = nullptr;
+    // Truncated block texts kept across passes by the caller (the view keeps one beside its
+    // measurer); none: a cache for this pass only.
+    BlockTextCache* text_cache = nullptr;
     std::set<int> selected_blocks;      // block indexes
     std::set<int> selected_topic_rows;  // row indexes
     std::optional<int> warning_focus_row;

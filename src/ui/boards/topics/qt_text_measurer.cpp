@@ -28,8 +28,7 @@ double QtTextMeasurer::text_width(std::string_view text, const FontSpec& font) c
         found = widths_.emplace(font, PerFont{font_for(font), {}}).first;
     }
     PerFont& entry = found->second;
-    std::string key(text);
-    if (const auto hit = entry.widths.find(key); hit != entry.widths.end()) {
+    if (const auto hit = entry.widths.find(text); hit != entry.widths.end()) {
         return hit->second;
     }
     if (entry.widths.size() >= MAX_CACHED_WIDTHS_PER_FONT) {
@@ -38,7 +37,7 @@ double QtTextMeasurer::text_width(std::string_view text, const FontSpec& font) c
     const double width =
         QFontMetricsF(entry.font)
             .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    entry.widths.emplace(std::move(key), width);
+    entry.widths.emplace(std::string(text), width);
     return width;
 }
 

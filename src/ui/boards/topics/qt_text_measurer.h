@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "board/topics/text_measurer.h"
@@ -20,14 +21,27 @@ class QtTextMeasurer : public TextMeasurer {
 public:
     double text_width(std::string_view text, const FontSpec& font) const override;
     std::size_t cached_count() const;
-    void clear() { widths_.clear(); }
+    // Forgets every width (after a font change): caches built on them see a new generation.
+    void clear() {
+        widths_.clear();
+        ++generation_;
+    }
+    std::uint64_t generation() const override { return generation_; }
 
 private:
+    // Looked up by view: a hit builds no string.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
     struct PerFont {
         QFont font;
-        std::unordered_map<std::string, double> widths;
+        std::unordered_map<std::string, double, TextHash, std::equal_to<>> widths;
     };
     mutable std::map<FontSpec, PerFont> widths_;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace vantrelle

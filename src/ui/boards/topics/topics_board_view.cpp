@@ -104,6 +104,7 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         };
         input.translate = [this](std::string_view key) { return host_.translate(key, {}); };
         input.measurer = &measurer_;
+        input.text_cache = &text_cache_;
         input.selected_blocks = selected_blocks_;
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
@@ -300,37 +301,11 @@ QColor TopicsBoardView::get_selection_color() {
 }
 
 std::vector<QRect> TopicsBoardView::pulse_rects() const {
-    std::vector<QRect> rects;
     if (layout_ == &empty_layout_) {
-        return rects;
+        return {};
     }
-    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    const QRect canvas = board->rect();
-    const int x = scroll_x();
-    const int y = scroll_y();
-    const auto add = [&](const QRect& rect) {
-        const QRect visible = rect.intersected(canvas);
-        if (!visible.isEmpty()) {
-            rects.push_back(visible);
-        }
-    };
-    if (layout_->today_unit) {
-        const UnitColumn& column = layout_->columns[static_cast<std::size_t>(*layout_->today_unit)];
-        add(QRect(column.x1 - x, 0, column.x2 - column.x1, canvas.height()));
-    }
-    for (const HeaderCell& cell : layout_->header.cells) {
-        // The week cell of today is wider than today's column; the header is pinned at the top.
-        if (cell.today_highlight && cell.row != HEADER_ROW_DAYS) {
-            add(QRect(cell.x1 - x, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1));
-        }
-    }
-    for (const RenderedBlock& record : layout_->rendered_blocks) {
-        if (record.selected) {
-            add(record.shape.paint_bounds().translated(-x, -y).toAlignedRect().adjusted(-1, -1, 1,
-                                                                                        1));
-        }
-    }
-    return rects;
+    return TopicsPainter::pulse_rects(*layout_, scroll_x(), scroll_y(),
+                                      grid_->canvas(BoardGrid::BOARD)->size());
 }
 
 void TopicsBoardView::pulse_tick() {

@@ -132,6 +132,7 @@ private:
     TimelineCache timeline_cache_;
     PublicHolidayCache holidays_;
     QtTextMeasurer measurer_;
+    BlockTextCache text_cache_;  // truncated block texts, valid while measurer_ keeps its widths
     TopicsLayoutCache cache_;
     const TopicsLayout* layout_;
     TopicsLayout empty_layout_;

@@ -1,5 +1,6 @@
 #include "ui/boards/topics/topics_painter.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -151,9 +152,22 @@ void draw_header(QPainter& painter, const QRectF& exposed, const TopicsLayout& l
     const QFont& key_font = cached_font(8, true);
     painter.setFont(key_font);
     for (const KeyDateMark& mark : header.key_dates) {
-        if (header.key_date_lines) {
+        if (header.key_date_lines && x_overlaps(exposed, mark.x - 1, mark.x + 1)) {
             painter.fillRect(QRectF(mark.x - 1, bar_top, KEY_DATE_LINE_WIDTH, KEY_DATE_ROW_HEIGHT),
                              color(mark.color));
+        }
+        // Partial repaints (the pulse, scrolling) skip the texts they cannot touch; the margin
+        // covers glyphs reaching a little left of their start.
+        constexpr double GLYPH_MARGIN = 4;
+        const double text_left = mark.x + KEY_DATE_TEXT_OFFSET;
+        if (text_left - GLYPH_MARGIN > exposed.right()) {
+            continue;
+        }
+        if (text_left < exposed.left() &&
+            text_left + QFontMetricsF(key_font).horizontalAdvance(qstring(mark.text)) +
+                    GLYPH_MARGIN <
+                exposed.left()) {
+            continue;
         }
         painter.setPen(color(mark.color));
         painter.drawText(QRectF(mark.x + KEY_DATE_TEXT_OFFSET, bar_top, 4000, KEY_DATE_ROW_HEIGHT),
@@ -395,6 +409,37 @@ void TopicsPainter::render_fixed_column(QPainter& painter, FixedColumn column,
     if (mask.intersects(exposed)) {
         painter.fillRect(mask, color(FIXED_COLUMN_BG));
     }
+}
+
+std::vector<QRect> TopicsPainter::pulse_rects(const TopicsLayout& layout, int scroll_x,
+                                              int scroll_y, const QSize& canvas_size) {
+    std::vector<QRect> rects;
+    const QRect canvas(QPoint(0, 0), canvas_size);
+    const auto add = [&](const QRect& rect) {
+        const QRect visible = rect.intersected(canvas);
+        if (!visible.isEmpty()) {
+            rects.push_back(visible);
+        }
+    };
+    if (layout.today_unit) {
+        const UnitColumn& column = layout.columns[static_cast<std::size_t>(*layout.today_unit)];
+        add(QRect(column.x1 - scroll_x, 0, column.x2 - column.x1, canvas.height()));
+    }
+    for (const HeaderCell& cell : layout.header.cells) {
+        // The week cell of today is wider than today's column; the header is pinned at the top.
+        if (cell.today_highlight && cell.row != HEADER_ROW_DAYS) {
+            add(QRect(cell.x1 - scroll_x, cell.y1, cell.x2 - cell.x1, cell.y2 - cell.y1));
+        }
+    }
+    for (const RenderedBlock& record : layout.rendered_blocks) {
+        if (record.selected) {
+            add(record.shape.paint_bounds()
+                    .translated(-scroll_x, -scroll_y)
+                    .toAlignedRect()
+                    .adjusted(-1, -1, 1, 1));
+        }
+    }
+    return rects;
 }
 
 int TopicsPainter::fixed_column_width(FixedColumn column, const TopicsLayout& layout) {

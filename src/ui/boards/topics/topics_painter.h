@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "board/topics/topics_hit_test.h"
 #include "board/topics/topics_layout.h"
@@ -37,6 +38,11 @@ public:
     // One fixed column, in that column's coordinates (x 0 at its left edge).
     static void render_fixed_column(QPainter& painter, FixedColumn column, const QRectF& exposed,
                                     const TopicsLayout& layout, const TopicsPaintState& paint);
+    // What one pulse tick repaints on a board canvas of the given size scrolled to (x, y), in
+    // canvas coordinates: today's column, today's header cells wider than it, the outlines of
+    // the selected blocks; each clipped to the canvas, none when off it.
+    static std::vector<QRect> pulse_rects(const TopicsLayout& layout, int scroll_x, int scroll_y,
+                                          const QSize& canvas);
     // A block shape (also used by the People board).
     static void draw_block_shape(QPainter& painter, const BlockShape& shape,
                                  const QColor& outline_override = {});
