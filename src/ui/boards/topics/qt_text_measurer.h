@@ -12,7 +12,7 @@
 
 namespace vantrelle {
 
-// The interface family at the spec's size and style.
+// The interface font family at the requested size and style.
 QFont font_for(const FontSpec& spec);
 
 // Measures with the fonts the board paints with. Widths are remembered per font and text: a
