@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/app/board_mode_labels.h"
+#include "core/timeline/units.h"
 #include "core/app/data_paths.h"
 #include "core/app/popup_placement.h"
 #include "core/app/project_title.h"
@@ -65,11 +66,16 @@ TEST(BoardModeLabels, ChosenLabelsMapBackToModes) {
     for (const Case& c : cases) {
         EXPECT_EQ(board_mode_from_label(c.label, people, summary), c.mode) << c.label.toStdString();
     }
-    const QString weeks = QStringLiteral("Wochen");
-    EXPECT_EQ(display_mode_from_label(weeks, weeks), "weeks");
-    EXPECT_EQ(display_mode_from_label(QStringLiteral("Semaines"), weeks), "weeks");
-    EXPECT_EQ(display_mode_from_label(QStringLiteral("Weeks"), weeks), "weeks");
-    EXPECT_EQ(display_mode_from_label(QStringLiteral("Tage"), weeks), "days");
+    const Translate german = [](std::string_view key) {
+        return key == "weeks" ? std::string("Wochen") : std::string(key);
+    };
+    const auto display_mode = [&](const char* label) {
+        return display_mode_text(get_display_mode_from_label(label, german));
+    };
+    EXPECT_EQ(display_mode("Wochen"), "weeks");
+    EXPECT_EQ(display_mode("Semaines"), "weeks");
+    EXPECT_EQ(display_mode("Weeks"), "weeks");
+    EXPECT_EQ(display_mode("Tage"), "days");
 }
 
 TEST(PopupPlacement, CentredBelowTheBarAndKeptInsideTheWorkArea) {

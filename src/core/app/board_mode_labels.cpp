@@ -17,14 +17,6 @@ std::string board_mode_from_label(const QString& label, const QString& translate
     return std::string(BOARD_MODE_TOPICS);
 }
 
-std::string display_mode_from_label(const QString& label, const QString& translated_weeks) {
-    if (label == u"weeks" || label == u"Weeks" || label == u"Semaines" ||
-        label == translated_weeks) {
-        return std::string(DISPLAY_MODE_WEEKS);
-    }
-    return std::string(DISPLAY_MODE_DAYS);
-}
-
 const char* board_mode_label_key(const std::string& board_mode) {
     if (board_mode == BOARD_MODE_PEOPLE) {
         return "per_people";

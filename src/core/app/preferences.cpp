@@ -14,19 +14,6 @@
 
 namespace vantrelle {
 
-namespace {
-
-QString to_qstring_utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string to_utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace
-
 QString get_prefs_path(const QString& data_dir) {
     return join_path(data_dir, PREFS_FILE);
 }
@@ -58,10 +45,10 @@ PreferencesRead read_preferences_file(const QString& path) {
     result.status = PreferencesStatus::Loaded;
     Preferences& prefs = result.preferences;
     if (const auto it = root.find("last_project_path"); it != root.end() && it->is_string()) {
-        prefs.last_project_path = to_qstring_utf8(it->get<std::string>());
+        prefs.last_project_path = to_qstring(it->get<std::string>());
     }
     if (const auto it = root.find("last_folder"); it != root.end() && it->is_string()) {
-        const QString folder = to_qstring_utf8(it->get<std::string>());
+        const QString folder = to_qstring(it->get<std::string>());
         if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
             prefs.last_folder = folder;
         }
@@ -78,8 +65,8 @@ PreferencesRead read_preferences(const QString& data_dir) {
 
 QByteArray preferences_to_json(const Preferences& preferences) {
     nlohmann::ordered_json root;
-    root["last_project_path"] = to_utf8(preferences.last_project_path);
-    root["last_folder"] = to_utf8(preferences.last_folder);
+    root["last_project_path"] = to_std(preferences.last_project_path);
+    root["last_folder"] = to_std(preferences.last_folder);
     root["auto_save_enabled"] = preferences.auto_save_enabled;
     // Non-ASCII stays as itself: the file is UTF-8 and paths should remain readable.
     const std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -1,5 +1,7 @@
 #include "core/app/support_log.h"
 
+#include "core/model/json_read.h"
+
 #include "core/app/path_labels.h"
 #include "core/container/json_text.h"
 
@@ -20,10 +22,6 @@ namespace vantrelle {
 
 namespace {
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 QByteArray bytes(std::string_view value) {
     return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
 }
@@ -40,10 +38,10 @@ QString trim_trailing_space(QString value) {
 }  // namespace
 
 QString sanitize_support_log_text(const QString& text_in, const SupportLogPaths& paths) {
-    return replace_path_labels(text_in, {{paths.home_dir, text(LABEL_USER_PROFILE)},
-                                         {paths.data_dir, text(LABEL_USER_DATA)},
-                                         {paths.install_dir, text(LABEL_INSTALL_DIR)},
-                                         {paths.project_folder, text(LABEL_PROJECT_FOLDER)}});
+    return replace_path_labels(text_in, {{paths.home_dir, to_qstring(LABEL_USER_PROFILE)},
+                                         {paths.data_dir, to_qstring(LABEL_USER_DATA)},
+                                         {paths.install_dir, to_qstring(LABEL_INSTALL_DIR)},
+                                         {paths.project_folder, to_qstring(LABEL_PROJECT_FOLDER)}});
 }
 
 QString support_log_project_folder(const QString& project_path) {
@@ -74,11 +72,11 @@ QString build_support_log_entry(const SupportLogEntryInfo& info, const QString& 
         }
     }
     QStringList lines;
-    lines << text(SUPPORT_LOG_SEPARATOR)
+    lines << to_qstring(SUPPORT_LOG_SEPARATOR)
           << QStringLiteral("timestamp: ") + info.timestamp.toString(Qt::ISODate).left(19)
-          << QStringLiteral("app: ") + text(APP_NAME) + u' ' + text(info.edition.app_edition) +
-                 u' ' + text(APP_VERSION)
-          << QStringLiteral("context: ") + text(info.context) << info.runtime
+          << QStringLiteral("app: ") + to_qstring(APP_NAME) + u' ' + to_qstring(info.edition.app_edition) +
+                 u' ' + to_qstring(APP_VERSION)
+          << QStringLiteral("context: ") + to_qstring(info.context) << info.runtime
           << QStringLiteral("platform: ") + info.platform
           << QStringLiteral("project_loaded: ") +
                  (info.project_path.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes"))

@@ -1,5 +1,7 @@
 #include "core/app/user_data.h"
 
+#include "core/model/json_read.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,21 +9,13 @@
 
 namespace vantrelle {
 
-namespace {
-
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-}  // namespace
-
 QString join_path(const QString& folder, std::string_view name) {
     QString base = folder;
     // Paths taken from the environment may be written either way on Windows.
     while (base.endsWith(u'/') || base.endsWith(u'\\')) {
         base.chop(1);
     }
-    return base + u'/' + text(name);
+    return base + u'/' + to_qstring(name);
 }
 
 QString get_user_data_dir(UserDataPlatform platform, const UserDataEnvironment& env) {

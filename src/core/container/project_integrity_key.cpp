@@ -1,6 +1,7 @@
 #include "core/container/project_integrity_key.h"
 
 #include "core/container/project_container_constants.h"
+#include "core/text/hex.h"
 
 #include <array>
 
@@ -14,16 +15,11 @@ namespace vantrelle {
 namespace {
 
 consteval int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+    const int value = hex_digit_value(c);
+    if (value < 0) {
+        throw "the project integrity key must be hexadecimal";
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    throw "the project integrity key must be hexadecimal";
+    return value;
 }
 
 consteval std::array<char, PROJECT_INTEGRITY_KEY_SIZE> decode_key(std::string_view hex) {

@@ -2,6 +2,7 @@
 
 #include "core/model/constants.h"
 #include "core/model/json_read.h"
+#include "core/timeline/colors.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,16 +13,6 @@ namespace vantrelle {
 
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return c - 'A' + 10;
-}
-
 double linearise(int channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -30,10 +21,8 @@ double linearise(int channel) {
 }  // namespace
 
 double get_color_relative_luminance(const std::string& color) {
-    const std::string valid = is_hex_color(color) ? color : std::string(BLOCK_COLOR);
-    auto channel = [&](int offset) { return hex_value(valid[offset]) * 16 + hex_value(valid[offset + 1]); };
-    return 0.2126 * linearise(channel(1)) + 0.7152 * linearise(channel(3)) +
-           0.0722 * linearise(channel(5));
+    const Rgb rgb = hex_to_rgb(is_hex_color(color) ? std::string_view(color) : BLOCK_COLOR).value_or(Rgb{});
+    return 0.2126 * linearise(rgb.red) + 0.7152 * linearise(rgb.green) + 0.0722 * linearise(rgb.blue);
 }
 
 std::string get_block_fill(const Block& block) {

@@ -1,6 +1,7 @@
 #include "core/model/json_read.h"
 
 #include "core/model/constants.h"
+#include "core/text/hex.h"
 
 #include <cmath>
 #include <limits>
@@ -175,9 +176,7 @@ bool is_hex_color(const std::string& text) {
         return false;
     }
     for (std::size_t i = 1; i < 7; ++i) {
-        const char c = text[i];
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex) {
+        if (hex_digit_value(text[i]) < 0) {
             return false;
         }
     }

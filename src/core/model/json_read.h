@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,10 @@ bool json_depth_within(const nlohmann::json& value, int max_depth);
 // value when it is an object (and not absurdly deep); an empty object otherwise.
 nlohmann::json object_or_empty(const nlohmann::json& value);
 
-inline QString to_qstring(const std::string& text) { return QString::fromStdString(text); }
+// UTF-8 on both sides.
+inline QString to_qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 inline std::string to_std(const QString& text) { return text.toStdString(); }
 
 }  // namespace vantrelle

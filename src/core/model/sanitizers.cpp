@@ -29,6 +29,22 @@ std::string default_team_color(const std::string& team) {
     return {};
 }
 
+// Calls each(team, array) for every defined team, in team order, whose value in the object is an
+// array; reminders and devs are both read this way.
+template <typename Each>
+void for_each_team_array(const Json& value, const std::vector<std::string>& defined_teams,
+                         Each each) {
+    if (!value.is_object()) {
+        return;
+    }
+    for (const auto& team : defined_teams) {
+        const auto found = value.find(team);
+        if (found != value.end() && found->is_array()) {
+            each(team, *found);
+        }
+    }
+}
+
 }  // namespace
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
@@ -152,16 +168,9 @@ std::vector<KeyDate> sanitize_key_dates(const Json& value, const QDate& fallback
 std::map<std::string, std::vector<TeamReminder>> sanitize_team_reminders(
     const Json& value, const std::vector<std::string>& defined_teams) {
     std::map<std::string, std::vector<TeamReminder>> result;
-    if (!value.is_object()) {
-        return result;
-    }
-    for (const auto& team : defined_teams) {
-        const auto found = value.find(team);
-        if (found == value.end() || !found->is_array()) {
-            continue;
-        }
+    for_each_team_array(value, defined_teams, [&](const std::string& team, const Json& entries) {
         std::vector<TeamReminder> reminders;
-        for (const auto& entry : *found) {
+        for (const auto& entry : entries) {
             TeamReminder reminder;
             if (entry.is_object()) {
                 reminder.text = read_text(entry.value("text", Json()));
@@ -174,23 +183,16 @@ std::map<std::string, std::vector<TeamReminder>> sanitize_team_reminders(
         if (!reminders.empty()) {
             result[team] = std::move(reminders);
         }
-    }
+    });
     return result;
 }
 
 std::map<std::string, std::vector<Dev>> sanitize_devs_list(
     const Json& value, const std::vector<std::string>& defined_teams) {
     std::map<std::string, std::vector<Dev>> result;
-    if (!value.is_object()) {
-        return result;
-    }
-    for (const auto& team : defined_teams) {
-        const auto found = value.find(team);
-        if (found == value.end() || !found->is_array()) {
-            continue;
-        }
+    for_each_team_array(value, defined_teams, [&](const std::string& team, const Json& entries) {
         std::vector<Dev> devs;
-        for (const auto& entry : *found) {
+        for (const auto& entry : entries) {
             if (!entry.is_object()) {
                 continue;
             }
@@ -205,7 +207,7 @@ std::map<std::string, std::vector<Dev>> sanitize_devs_list(
         if (!devs.empty()) {
             result[team] = std::move(devs);
         }
-    }
+    });
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "core/timeline/colors.h"
 
+#include "core/text/hex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,19 +10,6 @@ namespace vantrelle {
 namespace {
 
 constexpr int RATIO_SCALE = 10000;  // four decimals
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The ratio as a whole number of ten-thousandths, rounded half to even, within 0 … 10000.
 int scaled_ratio(double ratio) {
@@ -67,8 +56,8 @@ std::optional<Rgb> hex_to_rgb(std::string_view text) {
     }
     int channels[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const int high = hex_digit(text[static_cast<std::size_t>(2 * i)]);
-        const int low = hex_digit(text[static_cast<std::size_t>(2 * i + 1)]);
+        const int high = hex_digit_value(text[static_cast<std::size_t>(2 * i)]);
+        const int low = hex_digit_value(text[static_cast<std::size_t>(2 * i + 1)]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #include "ui/app/vantrelle_app.h"
 
+#include "core/model/json_read.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include "core/app/user_data.h"
 #include "core/model/constants.h"
 #include "core/model/state_json.h"
+#include "core/timeline/units.h"
 #include "ui/app/floating_popups.h"
 #include "ui/board/board_grid.h"
 #include "ui/boards/topics/topics_board_view.h"
@@ -37,10 +40,6 @@
 namespace vantrelle {
 
 namespace {
-
-QString from_utf8(const std::string& value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 }  // namespace
 
@@ -72,7 +71,7 @@ VantrelleApp::~VantrelleApp() {
 void VantrelleApp::construct(const QString& startup_path) {
     set_app_window_icon();
 
-    setWindowTitle(from_utf8(std::string(APP_NAME)));
+    setWindowTitle(to_qstring(std::string(APP_NAME)));
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     if (environment_.maximize) {
@@ -117,11 +116,11 @@ void VantrelleApp::construct(const QString& startup_path) {
 }
 
 QString VantrelleApp::t(std::string_view key, const PlaceholderValues& values) const {
-    return from_utf8(localizer_->translate(key, values));
+    return to_qstring(localizer_->translate(key, values));
 }
 
 QString VantrelleApp::tp(std::string_view key, std::int64_t count, PlaceholderValues values) const {
-    return from_utf8(localizer_->plural(key, count, std::move(values)));
+    return to_qstring(localizer_->plural(key, count, std::move(values)));
 }
 
 void VantrelleApp::set_message_boxes(std::unique_ptr<MessageBoxes> boxes) {
@@ -137,11 +136,11 @@ void VantrelleApp::set_file_dialogs(std::unique_ptr<ProjectFileDialogs> dialogs)
 void VantrelleApp::set_app_window_icon() {
 #ifdef Q_OS_WIN
     SetCurrentProcessExplicitAppUserModelID(
-        reinterpret_cast<PCWSTR>(from_utf8(std::string(edition_->app_id)).utf16()));
+        reinterpret_cast<PCWSTR>(to_qstring(std::string(edition_->app_id)).utf16()));
 #endif
     const QFileInfo base(
         QDir(environment_.assets_dir)
-            .filePath(from_utf8(std::string(edition_->app_icon_png)).section(u'/', 1)));
+            .filePath(to_qstring(std::string(edition_->app_icon_png)).section(u'/', 1)));
     QIcon icon;
     for (const int size : APP_ICON_SIZES) {
         const QString path =
@@ -407,18 +406,18 @@ void VantrelleApp::refresh_last_modification_info() {
 }
 
 std::vector<std::pair<QString, QString>> VantrelleApp::get_project_filetypes() const {
-    return {{t("project_files"), QStringLiteral("*") + from_utf8(std::string(PROJECT_EXTENSION))},
+    return {{t("project_files"), QStringLiteral("*") + to_qstring(std::string(PROJECT_EXTENSION))},
             {t("legacy_project_files"),
-             QStringLiteral("*") + from_utf8(std::string(LEGACY_PROJECT_EXTENSION))},
+             QStringLiteral("*") + to_qstring(std::string(LEGACY_PROJECT_EXTENSION))},
             {t("json_files"), QStringLiteral("*.json")},
             {t("all_files"), QStringLiteral("*.*")}};
 }
 
 std::vector<std::pair<QString, QString>> VantrelleApp::get_workspace_filetypes() const {
     return {
-        {t("workspace_files"), QStringLiteral("*") + from_utf8(std::string(WORKSPACE_EXTENSION))},
+        {t("workspace_files"), QStringLiteral("*") + to_qstring(std::string(WORKSPACE_EXTENSION))},
         {t("legacy_workspace_files"),
-         QStringLiteral("*") + from_utf8(std::string(LEGACY_WORKSPACE_EXTENSION))},
+         QStringLiteral("*") + to_qstring(std::string(LEGACY_WORKSPACE_EXTENSION))},
         {t("json_files"), QStringLiteral("*.json")},
         {t("all_files"), QStringLiteral("*.*")}};
 }
@@ -498,13 +497,13 @@ QColor VantrelleApp::get_default_team_icon_color() const {
     if (state_.default_block_color_mode == "team" && !state_.default_team_tags.empty()) {
         const auto it = state_.team_colors.find(state_.default_team_tags.front());
         if (it != state_.team_colors.end()) {
-            const QColor color = QColor::fromString(from_utf8(it->second));
+            const QColor color = QColor::fromString(to_qstring(it->second));
             if (color.isValid()) {
                 return color;
             }
         }
     }
-    const QColor color = QColor::fromString(from_utf8(state_.default_block_color));
+    const QColor color = QColor::fromString(to_qstring(state_.default_block_color));
     return color.isValid() ? color : qcolor(BLOCK_COLOR);
 }
 
@@ -531,7 +530,7 @@ void VantrelleApp::apply_state_to_widgets() {
     refresh_display_mode_menu();
     sync_view_toggle_vars();
     if (filter_field_ != nullptr) {
-        filter_field_->set_filter_text_quietly(from_utf8(state_.active.filter_text));
+        filter_field_->set_filter_text_quietly(to_qstring(state_.active.filter_text));
     }
     apply_options_bar_theme();
     apply_board_mode_layout();
@@ -558,7 +557,7 @@ void VantrelleApp::set_board_mode(const QString& board_or_label) {
     state_.line_height =
         state_.is_people_family() ? state_.people_line_height : state_.topic_line_height;
     if (filter_field_ != nullptr) {
-        filter_field_->set_filter_text_quietly(from_utf8(state_.active.filter_text));
+        filter_field_->set_filter_text_quietly(to_qstring(state_.active.filter_text));
     }
     refresh_board_mode_menu();
     apply_options_bar_theme();
@@ -571,7 +570,7 @@ void VantrelleApp::set_board_mode(const QString& board_or_label) {
 void VantrelleApp::switch_board_mode_by_tab() {
     const std::string_view next =
         state_.board_mode == BOARD_MODE_PEOPLE ? BOARD_MODE_TOPICS : BOARD_MODE_PEOPLE;
-    set_board_mode(from_utf8(std::string(next)));
+    set_board_mode(to_qstring(std::string(next)));
 }
 
 void VantrelleApp::apply_board_mode_layout() {
@@ -586,7 +585,9 @@ void VantrelleApp::apply_board_mode_layout() {
 }
 
 void VantrelleApp::set_display_mode(const QString& mode_or_label) {
-    const std::string mode = display_mode_from_label(mode_or_label, t("weeks"));
+    const std::string mode(display_mode_text(get_display_mode_from_label(
+        mode_or_label.toStdString(),
+        [this](std::string_view key) { return localizer_->translate(key); })));
     if (mode == state_.display_mode) {
         refresh_display_mode_menu();
         return;

@@ -1,5 +1,7 @@
 #include "ui/errors/runtime_error_reporter.h"
 
+#include "core/model/json_read.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -56,10 +58,6 @@ void dispatch_event_loop_failure(const QString& traceback) {
     if (RuntimeErrorReporter* reporter = RuntimeErrorReporter::process_reporter()) {
         reporter->handle_event_loop_exception(traceback);
     }
-}
-
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
 }  // namespace
@@ -156,7 +154,7 @@ void RuntimeErrorReporter::show_runtime_error_popup() {
     box_showing_ = true;
     try {
         const auto translate = [this](std::string_view key, const PlaceholderValues& values) {
-            return environment_.translate ? environment_.translate(key, values) : text(key);
+            return environment_.translate ? environment_.translate(key, values) : to_qstring(key);
         };
         environment_.show_error_box(
             translate("runtime_error_title", {}),
