@@ -218,6 +218,26 @@ TEST_F(TopicsBoardTest, PartialRepaintsDrawTheSamePixelsAsOneFullRepaint) {
     EXPECT_EQ(render(tiles), render({view_rect}));
 }
 
+// Each change of the whole state is laid out once, not once per step of the road that made it.
+TEST_F(TopicsBoardTest, LoadsEditsAndUndosLayTheBoardOutOnce) {
+    const QString file = path(QStringLiteral("roadmap.json"));
+    auto builds = view()->layout_build_count();
+    ASSERT_TRUE(window->load_project_from_path(file, true, false));
+    EXPECT_EQ(view()->layout_build_count(), builds + 1) << "load";
+
+    builds = view()->layout_build_count();
+    ASSERT_TRUE(window->lifecycle().apply_edit([](ProjectState& state) {
+        state.rows[0].topic = "Renamed";
+        return true;
+    }));
+    EXPECT_EQ(view()->layout_build_count(), builds + 1) << "edit";
+
+    builds = view()->layout_build_count();
+    ASSERT_TRUE(window->lifecycle().undo_last_action());
+    EXPECT_EQ(view()->layout_build_count(), builds + 1) << "undo";
+    EXPECT_NE(window->state().rows[0].topic, "Renamed");
+}
+
 TEST_F(TopicsBoardTest, RedrawRecomputesTheLayoutWithoutRebuildingWidgets) {
     const QObjectList children = grid()->children();
     const auto builds = view()->layout_build_count();

@@ -536,7 +536,7 @@ void VantrelleApp::apply_state_to_widgets() {
     apply_board_mode_layout();
     refresh_localized_widgets();
     update_save_button();
-    draw_roadmap_grid();
+    // No redraw here: the callers redraw once when they are done (a load, an undo, a new project).
 }
 
 // ---- board modes ----

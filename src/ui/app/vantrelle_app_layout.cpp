@@ -56,6 +56,7 @@ void VantrelleApp::build_layout() {
     layout_built_ = true;
 
     apply_state_to_widgets();
+    draw_roadmap_grid();
     refresh_last_modification_info();
     QTimer::singleShot(0, ribbon_, [ribbon = ribbon_] { ribbon->update_ribbon_scroll_controls(); });
     QTimer::singleShot(CENTER_ON_TODAY_DELAY_MS, this, [this] { center_on_today(); });
