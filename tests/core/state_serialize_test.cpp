@@ -185,3 +185,27 @@ TEST(FilterTerms, CutAtPlusTrimmedAndLowerCased) {
         EXPECT_EQ(get_filter_terms(c.text), c.terms) << c.text;
     }
 }
+
+TEST(BoardModes, EachFamilyKeepsItsOwnViewAndLineHeight) {
+    ProjectState state = restore_state(ProjectState{}, j(R"({"row_count": 4,
+        "topic_filter_text": "ui", "people_filter_text": "qa",
+        "topic_line_height": 40, "people_line_height": 20, "topic_hidden_line_rows": [1]})"));
+    ASSERT_EQ(state.active.filter_text, "ui");
+    state.active.filter_text = "ui+audio";
+    state.line_height = 44;
+
+    EXPECT_FALSE(state.switch_board_mode("Topics"));
+    EXPECT_TRUE(state.switch_board_mode("People"));
+    EXPECT_EQ(state.active.filter_text, "qa");
+    EXPECT_TRUE(state.active.hidden_line_rows.empty());
+    EXPECT_EQ(state.line_height, 20);
+    EXPECT_TRUE(state.switch_board_mode("Time Summary")) << "same family: the values stay";
+    EXPECT_EQ(state.active.filter_text, "qa");
+    EXPECT_EQ(state.line_height, 20);
+
+    EXPECT_TRUE(state.switch_board_mode("Topics"));
+    EXPECT_EQ(state.active.filter_text, "ui+audio");
+    EXPECT_EQ(state.active.hidden_line_rows, std::set<int>{1});
+    EXPECT_EQ(state.line_height, 44);
+    EXPECT_EQ(state.topic_line_height, 44);
+}

@@ -210,6 +210,11 @@ struct ProjectState {
 
     // Returns the next free block id and advances the counter.
     std::int64_t create_block_id();
+
+    // Makes mode the active board. Each board family keeps its own filter text, visible teams,
+    // line visibility and line height: the leaving family stores the working values, the
+    // entering family's become the working ones. False when mode is already active.
+    bool switch_board_mode(const std::string& mode);
 };
 
 }  // namespace vantrelle

@@ -179,6 +179,18 @@ std::int64_t ProjectState::create_block_id() {
     return id;
 }
 
+bool ProjectState::switch_board_mode(const std::string& mode) {
+    if (mode == board_mode) {
+        return false;
+    }
+    family_view() = active;
+    (is_people_family() ? people_line_height : topic_line_height) = line_height;
+    board_mode = mode;
+    active = family_view();
+    line_height = is_people_family() ? people_line_height : topic_line_height;
+    return true;
+}
+
 ProjectState make_initial_state(const QDate& begin_date, const QDate& end_date) {
     ProjectState state;
     state.begin_date = begin_date;

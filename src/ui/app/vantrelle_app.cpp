@@ -544,18 +544,10 @@ void VantrelleApp::apply_state_to_widgets() {
 void VantrelleApp::set_board_mode(const QString& board_or_label) {
     const std::string mode =
         board_mode_from_label(board_or_label, t("per_people"), t("time_summary"));
-    if (mode == state_.board_mode) {
+    if (!state_.switch_board_mode(mode)) {
         refresh_board_mode_menu();
         return;
     }
-    // Each board family keeps its own filter, visible teams, line visibility and line height.
-    state_.family_view() = state_.active;
-    (state_.is_people_family() ? state_.people_line_height : state_.topic_line_height) =
-        state_.line_height;
-    state_.board_mode = mode;
-    state_.active = state_.family_view();
-    state_.line_height =
-        state_.is_people_family() ? state_.people_line_height : state_.topic_line_height;
     if (filter_field_ != nullptr) {
         filter_field_->set_filter_text_quietly(to_qstring(state_.active.filter_text));
     }
@@ -681,27 +673,28 @@ void VantrelleApp::on_filter_changed(const QString& text) {
     if (lifecycle_->restoring()) {
         return;
     }
-    state_.active.filter_text = text.trimmed().isEmpty() ? std::string() : text.toStdString();
-    draw_roadmap_grid();
-    save_state();
+    lifecycle_->apply_view_change([&](ProjectState& state) {
+        state.active.filter_text = text.trimmed().isEmpty() ? std::string() : text.toStdString();
+        return true;
+    });
 }
 
 void VantrelleApp::set_view_toggle(int which, bool value) {
-    switch (which) {
-        case SHOW_ALL_DEPENDENCES:
-            state_.show_all_dependences = value;
-            break;
-        case SHOW_TEAM_TAG_ICONS:
-            state_.show_team_tag_icons = value;
-            break;
-        case SHOW_LINKS:
-            state_.show_links = value;
-            break;
-        default:
-            return;
-    }
-    draw_roadmap_grid();
-    save_state();
+    lifecycle_->apply_view_change([&](ProjectState& state) {
+        switch (which) {
+            case SHOW_ALL_DEPENDENCES:
+                state.show_all_dependences = value;
+                return true;
+            case SHOW_TEAM_TAG_ICONS:
+                state.show_team_tag_icons = value;
+                return true;
+            case SHOW_LINKS:
+                state.show_links = value;
+                return true;
+            default:
+                return false;
+        }
+    });
 }
 
 // Commands whose behaviour comes with later subsystems: the buttons exist and respond to the
