@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <stdexcept>
 
@@ -23,6 +24,21 @@ QByteArray read_file(const QString& path) {
         return {};
     }
     return file.readAll();
+}
+
+ProcessRun run_process(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    ProcessRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
 }
 
 nlohmann::json j(const char* text) { return nlohmann::json::parse(text); }

@@ -1,32 +1,24 @@
 // vantrelle-cli driven through its real executable, as a script would use it.
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <algorithm>
 #include <QTemporaryDir>
 
 #include "test_support.h"
 
 namespace {
 
-struct CliRun {
-    int exit_code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using CliRun = vantrelle::test::ProcessRun;
 
 CliRun run_cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(VANTRELLE_CLI_PATH), args);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        return run;
-    }
-    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return vantrelle::test::run_process(QStringLiteral(VANTRELLE_CLI_PATH), args);
 }
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 }  // namespace
 
@@ -35,10 +27,10 @@ TEST(CliDump, EmptyObjectPrintsTheDefaultsAsSortedJson) {
     const QString path = dir.filePath(QStringLiteral("empty.vantrelle.json"));
     ASSERT_TRUE(vantrelle::test::write_file(path, "{}"));
     const CliRun run = run_cli({QStringLiteral("dump"), path});
-    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty());
-    const auto state = nlohmann::json::parse(run.out.toStdString());
-    EXPECT_EQ(run.out.toStdString(), state.dump(2) + "\n") << "sorted keys, two-space indentation";
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(run.err.empty());
+    const auto state = nlohmann::json::parse(run.out);
+    EXPECT_EQ(run.out, state.dump(2) + "\n") << "sorted keys, two-space indentation";
     EXPECT_EQ(state["row_count"], 1);
     EXPECT_EQ(state["team_tags"].size(), 22u);
     EXPECT_EQ(state["default_team_tags"], nlohmann::json::array({"Level Art"}));
@@ -56,8 +48,8 @@ TEST(CliDump, SanitizesLikeTheWindow) {
         "blocks": [{"row": 1, "start": "2026-03-10", "end": "2026-03-01", "text": "é"},
                    {"row": 5, "start": "2026-03-10", "end": "2026-03-11"}]})"));
     const CliRun run = run_cli({QStringLiteral("dump"), path});
-    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
-    const auto state = nlohmann::json::parse(run.out.toStdString());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto state = nlohmann::json::parse(run.out);
     EXPECT_EQ(state["language"], "English");
     ASSERT_EQ(state["blocks"].size(), 1u);
     EXPECT_EQ(state["blocks"][0]["start"], "2026-03-01");
@@ -82,19 +74,19 @@ TEST(CliDump, UnusableInputGivesOneLineOnStandardErrorAndExitOne) {
         ASSERT_TRUE(vantrelle::test::write_file(path, c.bytes));
         const CliRun run = run_cli({QStringLiteral("dump"), path});
         EXPECT_EQ(run.exit_code, 1) << c.name;
-        EXPECT_TRUE(run.out.isEmpty()) << c.name;
-        EXPECT_EQ(run.err.count('\n'), 1) << c.name << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(c.reason)) << c.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.empty()) << c.name;
+        EXPECT_EQ(lines(run.err), 1) << c.name << ": " << run.err;
+        EXPECT_TRUE(has(run.err, c.reason)) << c.name << ": " << run.err;
     }
     const CliRun missing = run_cli({QStringLiteral("dump"), dir.filePath(QStringLiteral("nope.vt"))});
     EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_EQ(missing.err.count('\n'), 1);
+    EXPECT_EQ(lines(missing.err), 1);
 }
 
 TEST(Cli, HelpVersionAndUsageErrors) {
     const CliRun help = run_cli({QStringLiteral("--help")});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(help.out.contains("dump FILE"));
+    EXPECT_TRUE(has(help.out, "dump FILE"));
     const CliRun version = run_cli({QStringLiteral("--version")});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, "vantrelle-cli 0.9.0\n");
@@ -103,5 +95,5 @@ TEST(Cli, HelpVersionAndUsageErrors) {
     EXPECT_EQ(run_cli({QStringLiteral("dump")}).exit_code, 2);
     const CliRun dump_help = run_cli({QStringLiteral("dump"), QStringLiteral("--help")});
     EXPECT_EQ(dump_help.exit_code, 0);
-    EXPECT_TRUE(dump_help.out.contains("Usage: vantrelle-cli dump FILE"));
+    EXPECT_TRUE(has(dump_help.out, "Usage: vantrelle-cli dump FILE"));
 }

@@ -2,7 +2,6 @@
 #include "container_fixtures.h"
 #include "test_support.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,24 +9,10 @@
 namespace vantrelle {
 namespace {
 
-struct CliRun {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
+using CliRun = test::ProcessRun;
 
 CliRun cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(VANTRELLE_CLI_PATH), args);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        return run;
-    }
-    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return test::run_process(QStringLiteral(VANTRELLE_CLI_PATH), args);
 }
 
 // Photo paths point into a new folder after packing: only whether there is one is compared.

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include "core/model/constants.h"
 
-#include <QProcess>
 
 #include <algorithm>
 #include <set>
@@ -231,18 +232,10 @@ TEST(PublicHolidayCache, OneSetPerNormalisedLanguageAndYear) {
 
 namespace {
 
-struct CliResult {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
+using CliResult = vantrelle::test::ProcessRun;
 
 CliResult run_cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(VANTRELLE_CLI_PATH), args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    return vantrelle::test::run_process(QStringLiteral(VANTRELLE_CLI_PATH), args);
 }
 
 }  // namespace
