@@ -40,6 +40,30 @@ bool ProjectLifecycle::apply_edit(const Change& change) {
     return true;
 }
 
+EditResult ProjectLifecycle::apply_operation(const Operation& operation) {
+    if (!editor_enabled_) {
+        return EditResult::refused(READER_REFUSAL_REASON);
+    }
+    EditResult result;
+    apply_edit([&](ProjectState& state) {
+        result = operation(state);
+        return result.changed();
+    });
+    return result;
+}
+
+EditResult ProjectLifecycle::drag_operation(const Operation& operation) {
+    if (!editor_enabled_) {
+        return EditResult::refused(READER_REFUSAL_REASON);
+    }
+    EditResult result;
+    drag_step([&](ProjectState& state) {
+        result = operation(state);
+        return result.changed();
+    });
+    return result;
+}
+
 bool ProjectLifecycle::apply_view_change(const Change& change) {
     if (!change(state_)) {
         return false;

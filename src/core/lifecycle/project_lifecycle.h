@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/container/project_file.h"
+#include "core/edit/edit_result.h"
 #include "core/lifecycle/undo_stack.h"
 #include "core/model/project_state.h"
 
@@ -41,6 +42,8 @@ public:
     // Returns true when it changed the state, false when it found nothing to do (and changed
     // nothing).
     using Change = std::function<bool(ProjectState&)>;
+    // An edit operation of src/core/edit (or a subsystem's folder): see EditResult.
+    using Operation = std::function<EditResult(ProjectState&)>;
 
     ProjectLifecycle(bool editor_enabled, ProjectState& state, ProjectFile& file,
                      LifecycleHost& host);
@@ -56,6 +59,13 @@ public:
     // no save. A change that throws is rolled back to the snapshot before the failure goes on.
     // The Reader changes nothing. Returns whether the state changed.
     bool apply_edit(const Change& change);
+    // The same road for an operation that says why it did nothing. Only an applied operation
+    // leaves an undo step, a redraw and a save. In the Reader every operation is refused with
+    // READER_REFUSAL_REASON and is not run.
+    EditResult apply_operation(const Operation& operation);
+    // The same for one motion step of a gesture (see drag_step).
+    EditResult drag_operation(const Operation& operation);
+    static constexpr const char* READER_REFUSAL_REASON = "reader_edition";
     // A change of what is shown only (filter text, visible teams, view switches): redraw and
     // save, without an undo snapshot. Works in the Reader too, which saves nothing.
     bool apply_view_change(const Change& change);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+// What an edit operation did. Every operation of the edit road (mouse, keys, menus and
+// `vantrelle-cli edit` alike) answers with one of these, and follows one contract: it either
+// changed the state (Applied), or left it exactly as it was (Unchanged: nothing to do; Refused:
+// not allowed, with a reason). A refused or unchanged operation records no undo step and saves
+// nothing.
+namespace vantrelle {
+
+enum class EditStatus { Applied, Unchanged, Refused };
+
+struct EditResult {
+    EditStatus status = EditStatus::Unchanged;
+    // When refused: a translation key (or a plain text where no key exists) saying why.
+    std::string reason;
+
+    static EditResult applied() { return {EditStatus::Applied, {}}; }
+    static EditResult unchanged() { return {EditStatus::Unchanged, {}}; }
+    static EditResult refused(std::string why) { return {EditStatus::Refused, std::move(why)}; }
+    // For operations written as "did it change anything".
+    static EditResult from_changed(bool changed) { return changed ? applied() : unchanged(); }
+
+    bool changed() const { return status == EditStatus::Applied; }
+    bool operator==(const EditResult&) const = default;
+};
+
+inline const char* edit_status_name(EditStatus status) {
+    switch (status) {
+    case EditStatus::Applied:
+        return "applied";
+    case EditStatus::Unchanged:
+        return "unchanged";
+    case EditStatus::Refused:
+        return "refused";
+    }
+    return "unchanged";
+}
+
+}  // namespace vantrelle
