@@ -3,18 +3,25 @@
 //   0: the whole file, as found on disk;
 //   1: the envelope of a correctly signed version 3 container, so that the checks past the
 //      signature (payload, assets, photo unpacking) are reached;
-//   2: the project data of a correctly hashed older container, beside one asset.
+//   2: the project data of a correctly hashed older container, beside one asset;
+//   3: asset names, separated by 0xff bytes, each given bytes of its own and a developer whose
+//      photo refers to it, in a correctly signed container. A read that succeeds must show every
+//      developer the bytes of the asset it names, and unpack exactly one file per asset.
 #include "core/container/project_codec.h"
 #include "core/container/project_file.h"
 #include "core/container/zip_archive.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -53,6 +60,71 @@ std::string hashed_container(const std::string& data) {
         {{"manifest.json", manifest.dump()}, {"project.json", data}, {"assets/a.png", asset}});
 }
 
+struct NamedAssets {
+    std::string envelope;
+    std::map<std::string, std::string> bytes_by_name;  // as the envelope holds them
+    std::vector<std::string> dev_names;                 // the asset each developer refers to
+};
+
+NamedAssets envelope_with_named_assets(const std::string& rest) {
+    NamedAssets result;
+    nlohmann::json assets = nlohmann::json::object();
+    nlohmann::json devs = nlohmann::json::array();
+    std::size_t start = 0;
+    for (int index = 0; start <= rest.size() && index < 64; ++index) {
+        const std::size_t end = std::min(rest.find('\xff', start), rest.size());
+        // Names travel as JSON text, which holds only valid UTF-8.
+        const std::string name =
+            QString::fromUtf8(rest.data() + start, static_cast<qsizetype>(end - start))
+                .toStdString();
+        const std::string bytes = "asset " + std::to_string(index);
+        std::string encoded(base64_encoded_size(bytes.size()), '\0');
+        encode_base64_to(bytes, encoded.data());
+        assets[name] = encoded;
+        result.bytes_by_name[name] = bytes;
+        devs.push_back({{"image_path", "vt-asset:" + name}});
+        result.dev_names.push_back(name);
+        start = end + 1;
+    }
+    result.envelope = nlohmann::json{{"assets", assets}, {"project", {{"devs", devs}}}}.dump();
+    return result;
+}
+
+QByteArray file_bytes_at(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// One developer's photo showing another asset's bytes, or a file more or less than the assets
+// named, is the fault this mode looks for.
+void check_named_assets(const NamedAssets& named, const nlohmann::json& state,
+                        const vantrelle::ProjectFile& reader) {
+    const auto& devs = state.at("devs");
+    if (devs.size() != named.dev_names.size()) {
+        std::abort();
+    }
+    for (std::size_t i = 0; i < devs.size(); ++i) {
+        const std::string path = devs[i].at("image_path").get<std::string>();
+        const std::string& expected = named.bytes_by_name.at(named.dev_names[i]);
+        if (path.find('\0') != std::string::npos ||
+            file_bytes_at(QString::fromStdString(path)) != QByteArray::fromStdString(expected)) {
+            std::abort();
+        }
+    }
+    std::size_t files = 0;
+    for (const QString& dir : reader.project_asset_dirs()) {
+        QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++files;
+        }
+    }
+    if (files != named.bytes_by_name.size()) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,15 +135,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QDir::tempPath() + QStringLiteral("/fuzz_container_%1.vt").arg(::getpid());
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string file_bytes;
-    switch (data[0] % 3) {
+    std::optional<NamedAssets> named;
+    switch (data[0] % 4) {
         case 0:
             file_bytes = rest;
             break;
         case 1:
             file_bytes = signed_container(rest);
             break;
-        default:
+        case 2:
             file_bytes = hashed_container(rest);
+            break;
+        default:
+            named = envelope_with_named_assets(rest);
+            file_bytes = signed_container(named->envelope);
             break;
     }
     {
@@ -85,6 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto state = reader.read_project_state(path);
     if (!state && reader.last_project_read_error().empty()) {
         std::abort();  // every failure must say why
+    }
+    if (state && named) {
+        check_named_assets(*named, *state, reader);
     }
     if (state) {
         // A cached read must give the same value.

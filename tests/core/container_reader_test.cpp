@@ -196,6 +196,38 @@ std::vector<FailureCase> failure_cases() {
         {"asset climbing out by backslash",
          v3(with_envelope(R"({"assets":{"assets\\..\\..\\evil":"QQ=="},"project":{}})")),
          "Invalid project asset."},
+        // Names that reach a file other than the one they name, or share one file.
+        {"asset name ending in NUL beside the plain name",
+         v3(with_envelope(
+             R"({"assets":{"assets/a.png":"QQ==","assets/a.png\u0000":"Qg=="},"project":{"devs":[{"image_path":"vt-asset:assets/a.png"}]}})")),
+         "Invalid project asset."},
+        {"asset name with NUL alone",
+         v3(with_envelope(R"({"assets":{"assets/a.png\u0000x":"QQ=="},"project":{}})")),
+         "Invalid project asset."},
+        {"asset name with a control character",
+         v3(with_envelope(R"({"assets":{"assets/a\u0001.png":"QQ=="},"project":{}})")),
+         "Invalid project asset."},
+        {"asset name with a line break",
+         v3(with_envelope(R"({"assets":{"assets/a\n.png":"QQ=="},"project":{}})")),
+         "Invalid project asset."},
+        {"asset name with DEL",
+         v3(with_envelope(R"({"assets":{"assets/a\u007f.png":"QQ=="},"project":{}})")),
+         "Invalid project asset."},
+        {"two asset names, one by a doubled slash",
+         v3(with_envelope(R"({"assets":{"assets//a.png":"QQ==","assets/a.png":"Qg=="},"project":{}})")),
+         "Invalid project asset."},
+        {"two asset names, one through a dot folder",
+         v3(with_envelope(R"({"assets":{"assets/./a.png":"QQ==","assets/a.png":"Qg=="},"project":{}})")),
+         "Invalid project asset."},
+        {"two asset names, one by backslashes",
+         v3(with_envelope(R"({"assets":{"assets/x/a.png":"QQ==","assets\\x\\a.png":"Qg=="},"project":{}})")),
+         "Invalid project asset."},
+        {"asset where another asset needs a folder",
+         v3(with_envelope(R"({"assets":{"assets/a":"QQ==","assets/a/b.png":"Qg=="},"project":{}})")),
+         "Invalid project asset."},
+        {"asset folder where another asset is a file",
+         v3(with_envelope(R"({"assets":{"assets/a/b.png":"QQ==","assets\\a":"Qg=="},"project":{}})")),
+         "Invalid project asset."},
         {"asset value not text", v3(with_envelope(R"({"assets":{"assets/a.png":5},"project":{}})")),
          "Invalid project asset data."},
         {"asset Base64 with a line break",
@@ -230,6 +262,13 @@ std::vector<FailureCase> failure_cases() {
     other_data_entry.manifest["data_entry"] = "state.json";
     cases.push_back(
         {"older without its data entry", hashed(other_data_entry), "Missing project data."});
+
+    // The older form unpacks its photos the same way, so its names get the same treatment.
+    HashedContainer older_collision;
+    older_collision.entries.push_back({"assets/a.png", "first", {}});
+    older_collision.entries.push_back({"assets//a.png", "second", {}});
+    cases.push_back(
+        {"older with two names for one photo", hashed(older_collision), "Invalid project asset."});
 
     HashedContainer list_data;
     list_data.entries = {{"project.json", "[1]", {}}};
@@ -278,6 +317,22 @@ TEST_F(ContainerReaderTest, PlatformFailuresCarryAReason) {
              return c.bytes();
          }()},
         {"entry smaller than stated", test::make_zip({{"manifest.json", "{}", 100}})},
+        // The archive library itself refuses control characters in entry names.
+        {"entry with a control character",
+         with_extra({{"assets/a\x01.png", "", {}}}).bytes()},
+        {"older entry with a control character",
+         [] {
+             HashedContainer older;
+             older.entries.push_back({"assets/a\x1f.png", "x", {}});
+             return older.bytes();
+         }()},
+        {"older entries whose names differ after a NUL",
+         [] {
+             HashedContainer older;
+             older.entries.push_back({"assets/a.png", "first", {}});
+             older.entries.push_back({std::string("assets/a.png\0x", 14), "second", {}});
+             return older.bytes();
+         }()},
     };
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
@@ -317,6 +372,29 @@ TEST_F(ContainerReaderTest, AssetsStayInsideTheirFolder) {
     }
     written.sort();
     EXPECT_EQ(written, (QStringList{"assets/a/b.png", "assets/win/c.png"}));
+}
+
+// Names that differ only in case are different files here (names are not folded on this
+// system); every unpacked file holds its own asset's bytes and nothing else is written.
+TEST_F(ContainerReaderTest, EachAssetNameGetsAFileWithItsOwnBytes) {
+    V3Container container = with_envelope(
+        R"({"assets":{"assets/A.png":"QQ==","assets/a.png":"Qg==","assets/dev_photos/c.jpg":"Qw=="},)"
+        R"("project":{"devs":[{"image_path":"vt-asset:assets/a.png"},{"image_path":"vt-asset:assets/A.png"}]}})");
+    const auto state = file.read_project_state(put("cases.vt", container.bytes()));
+    ASSERT_TRUE(state) << file.last_project_read_error();
+    ASSERT_EQ(file.project_asset_dirs().size(), 1u);
+    const QString root = file.project_asset_dirs()[0];
+    QMap<QString, QByteArray> written;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        written.insert(QDir(root).relativeFilePath(path), test::read_file(path));
+    }
+    const QMap<QString, QByteArray> expected = {
+        {"assets/A.png", "A"}, {"assets/a.png", "B"}, {"assets/dev_photos/c.jpg", "C"}};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(test::read_file(QString::fromStdString((*state)["devs"][0]["image_path"])), "B");
+    EXPECT_EQ(test::read_file(QString::fromStdString((*state)["devs"][1]["image_path"])), "A");
 }
 
 TEST_F(ContainerReaderTest, CacheReturnsDeepCopiesUntilTheFileChanges) {
@@ -398,7 +476,10 @@ TEST(ProjectCodecTest, SafeEntryNames) {
         {"/abs", false},         {"\\abs", false},
         {"..", false},           {"a/../b", false},
         {"a\\..\\b", false},     {"a/..", false},
-        {"c:x", false},          {"a/b:c", false}};
+        {"c:x", false},          {"a/b:c", false},
+        {std::string("a\0b", 3), false}, {"a\x01", false},
+        {"a\tb", false},         {"a\x7f", false},
+        {"caf\xc3\xa9.png", true}};
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(is_safe_project_archive_entry(name), safe) << name;
     }

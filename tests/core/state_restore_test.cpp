@@ -394,6 +394,28 @@ TEST(RestoreState, FollowedWorkspaceAndLinkedFilesRoundTrip) {
                     .auto_sync_workspace_mtime.is_null());
 }
 
+// A path holding a NUL names no file (it would be cut there and reach another one), so every
+// text of a state that becomes a path reads it as no path at all.
+TEST(RestoreState, PathsHoldingANulNameNoFile) {
+    const Json data = j(R"({
+        "team_tags": ["UI"],
+        "devs_list": {"UI": [{"last_name": "Ada", "image_path": "/tmp/a.png\u0000.jpg"},
+                             {"last_name": "Bo", "image_path": "/tmp/b.png"}]},
+        "auto_sync_workspace_path": "team.vtw\u0000x",
+        "external_files": ["linked.vt\u0000", "other.vt"],
+        "blocks": [{"id": 1, "depends_on": [
+            {"external_file": "linked.vt\u0000", "external_block_id": 4, "type": "Strict"},
+            {"external_file": "other.vt", "external_block_id": 5, "type": "Strict"}]}]})");
+    const ProjectState state = restore_state(ProjectState{}, data, {QStringLiteral("/tmp/project")});
+    EXPECT_EQ(state.devs_list.at("UI").at(0).image_path, "");
+    EXPECT_EQ(state.devs_list.at("UI").at(1).image_path, "/tmp/b.png");
+    EXPECT_EQ(state.auto_sync_workspace_path, "");
+    EXPECT_EQ(state.external_files, std::vector<std::string>{"other.vt"});
+    ASSERT_EQ(state.blocks.size(), 1u);
+    ASSERT_EQ(state.blocks[0].depends_on.size(), 1u);
+    EXPECT_EQ(state.blocks[0].depends_on[0].external_file, "other.vt");
+}
+
 // Every key of the state with values of every wrong kind: restoring never throws, and what it
 // produces serializes and restores again to exactly the same value.
 TEST(RestoreState, HostileValuesAtEveryKeyNeverBreakRestoring) {

@@ -486,6 +486,12 @@ bool is_safe_project_archive_entry(std::string_view name) {
     if (name.empty()) {
         return false;
     }
+    if (std::any_of(name.begin(), name.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        })) {
+        return false;
+    }
     std::string normalized(name);
     std::replace(normalized.begin(), normalized.end(), '\\', '/');
     if (normalized.front() == '/' || normalized.find(':') != std::string::npos) {

@@ -87,7 +87,9 @@ void encode_base64_to(std::string_view data, char* out);
 // Strict: a length that is a multiple of four, only alphabet characters, padding only at the end.
 std::optional<std::string> decode_base64_strict(std::string_view text);
 
-// Non-empty, no leading slash, no ":" and no ".." component, backslashes counting as slashes.
+// Non-empty, no leading slash, no ":" and no ".." component, backslashes counting as slashes, and
+// no control character: a NUL would cut the name when it becomes a path, so two different names
+// could reach one file.
 bool is_safe_project_archive_entry(std::string_view name);
 
 }  // namespace vantrelle

@@ -304,9 +304,28 @@ std::optional<QString> asset_file_path(const QString& dir, const std::string& na
     return dir + QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 
-bool write_whole_file(const QString& path, std::string_view bytes) {
+// True when something already stands where target would go, at target itself or at one of its
+// folders below dir. Two asset names can differ and still reach one file (separators doubled,
+// "." components, backslashes, and whatever the file system folds: case, trailing dots), so the
+// file system itself is asked instead of comparing names.
+bool asset_target_taken(const QString& dir, const QString& target) {
+    if (QFileInfo::exists(target)) {
+        return true;
+    }
+    for (QString folder = QFileInfo(target).absolutePath(); folder.size() > dir.size();
+         folder = QFileInfo(folder).absolutePath()) {
+        const QFileInfo info(folder);
+        if (info.exists() && !info.isDir()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Creates the file; never opens one that exists.
+bool write_new_file(const QString& path, std::string_view bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         return false;
     }
     const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -364,11 +383,13 @@ Json ProjectFile::materialize_packaged_project_assets(
         const QString dir = QFileInfo(temp.path()).canonicalFilePath();
         for (const auto& [name, bytes] : assets) {
             const auto target = asset_file_path(dir, name);
-            if (!target) {
+            // Each name must land on a file of its own: one photo's bytes must never be shown
+            // under another's name.
+            if (!target || asset_target_taken(dir, *target)) {
                 throw ProjectReadError("Invalid project asset.");
             }
             const QString parent = QFileInfo(*target).absolutePath();
-            if (!QDir().mkpath(parent) || !write_whole_file(*target, bytes) ||
+            if (!QDir().mkpath(parent) || !write_new_file(*target, bytes) ||
                 !QFileInfo(*target).canonicalFilePath().startsWith(dir + QLatin1Char('/'))) {
                 throw ProjectReadError("Cannot unpack the project's photo '" + name + "'.");
             }

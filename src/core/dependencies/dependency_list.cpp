@@ -41,7 +41,8 @@ std::vector<DependencyEntry> sanitize_dependency_list(const Json& value, const Q
         } else {
             parent_id = item;
         }
-        const std::string file_text = external_file.is_null() ? std::string() : read_text(external_file);
+        const std::string file_text =
+            external_file.is_null() ? std::string() : read_path_text(external_file);
         if (!file_text.empty() && item.contains("external_block_id")) {
             const auto block_id = read_int(external_block_id);
             if (!block_id) {

@@ -49,7 +49,7 @@ std::vector<std::string> sanitize_external_files(const nlohmann::json& value, co
     }
     std::unordered_set<std::string> seen;
     for (const auto& entry : value) {
-        const QString text = to_qstring(trimmed(read_text(entry)));
+        const QString text = to_qstring(trimmed(read_path_text(entry)));
         if (text.isEmpty()) {
             continue;
         }

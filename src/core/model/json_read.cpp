@@ -117,6 +117,14 @@ std::string read_text(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string read_path_text(const nlohmann::json& value) {
+    std::string text = read_text(value);
+    if (text.find('\0') != std::string::npos) {
+        return {};
+    }
+    return text;
+}
+
 std::string trimmed(const std::string& text) {
     // Fast path: plain ASCII with nothing to trim is by far the common case.
     auto is_ascii_space = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

@@ -28,6 +28,11 @@ bool read_truthy(const nlohmann::json& value);
 // objects as compact JSON.
 std::string read_text(const nlohmann::json& value);
 
+// A text that names a file (a photo, a linked project, a followed workspace). A name holding a NUL
+// character names no file: the C library and Qt would cut it there and reach another file, so it
+// reads as empty text.
+std::string read_path_text(const nlohmann::json& value);
+
 // Text trimmed of surrounding white space (Unicode-aware).
 std::string trimmed(const std::string& text);
 std::string lower(const std::string& text);

@@ -199,7 +199,7 @@ std::map<std::string, std::vector<Dev>> sanitize_devs_list(
             Dev dev;
             dev.last_name = read_text(entry.value("last_name", Json()));
             dev.first_name = read_text(entry.value("first_name", Json()));
-            dev.image_path = read_text(entry.value("image_path", Json()));
+            dev.image_path = read_path_text(entry.value("image_path", Json()));
             const auto lanes = read_int32(entry.value("line_count", Json(1)));
             dev.line_count = std::max(1, lanes.value_or(1));
             devs.push_back(std::move(dev));

@@ -486,7 +486,8 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
     // Followed workspace and linked files.
     state.external_workspace_snapshots = object_or_empty(member(data, "external_workspace_snapshots"));
     const Json& sync_path = member(data, "auto_sync_workspace_path");
-    state.auto_sync_workspace_path = sync_path.is_string() ? sync_path.get<std::string>() : std::string();
+    state.auto_sync_workspace_path =
+        sync_path.is_string() ? read_path_text(sync_path) : std::string();
     state.auto_sync_workspace_snapshot = object_or_empty(member(data, "auto_sync_workspace_snapshot"));
     state.auto_sync_change_pending = false;
     const Json& mtime = member(data, "auto_sync_workspace_mtime");
