@@ -67,7 +67,7 @@ struct Fixture {
         for (const RenderedBlock& record : all.rendered_blocks) {
             if (record.x_start >= x && record.x_end <= x + VIEW_WIDTH - fixed &&
                 record.y_start >= all.header_height && record.y_end <= VIEW_HEIGHT) {
-                input.selected_blocks.insert(record.block_index);
+                input.selected_blocks.insert(record.block_id);
             }
             if (input.selected_blocks.size() == 3) {
                 break;

@@ -59,7 +59,7 @@ struct Board {
     FixedWidthTextMeasurer measurer{7.0};
     DisplayMode mode = DisplayMode::Days;
     QDate today = d("2026-03-10");
-    std::set<int> selected_blocks;
+    std::set<std::int64_t> selected_blocks;
 
     Board() {
         state.begin_date = d("2026-03-02");
@@ -462,13 +462,13 @@ TEST(TopicsLayout, FixedColumnsOfGroupsChildrenAndSelection) {
     // Hit tests on the action column name the project row.
     EXPECT_EQ(hit_test_fixed_column(layout, FixedColumn::Action,
                                     folder_icon_rect(g, layout.line_height).center()),
-              "toggle_group_1");
+              (ActionHit{RowAction::ToggleGroup, 1}));
     EXPECT_EQ(hit_test_fixed_column(layout, FixedColumn::Action,
                                     row_control_center(layout.lines[3], DELETE_CONTROL_X)),
-              "delete_row_4");
+              (ActionHit{RowAction::DeleteRow, 4}));
     EXPECT_EQ(hit_test_fixed_column(layout, FixedColumn::Action,
                                     row_control_center(layout.lines[3], INSERT_CONTROL_X)),
-              "insert_row_after_4");
+              (ActionHit{RowAction::InsertRowAfter, 4}));
 
     // Hiding the last child moves the separator up; every row hidden shows the add control.
     board.state.active.hidden_line_rows = {0, 3};
@@ -479,7 +479,7 @@ TEST(TopicsLayout, FixedColumnsOfGroupsChildrenAndSelection) {
     EXPECT_TRUE(layout.lines.empty());
     EXPECT_TRUE(layout.add_first_row_control);
     EXPECT_EQ(hit_test_fixed_column(layout, FixedColumn::Action, QPointF(20, 110)),
-              "add_first_empty_row");
+              (ActionHit{RowAction::AddFirstRow, -1}));
 }
 
 TEST(TopicsLayout, TintsAndTodayColumn) {

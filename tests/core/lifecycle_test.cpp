@@ -259,8 +259,8 @@ TEST(NewProjectState, StartsEmptyAndKeepsLanguageAndViewSettings) {
     previous.visible_date_header_rows.sprints = true;
     previous.sprint_settings.weeks = 2;
     previous.rows = {RoadmapRow{"old", false, false, {}}};
-    previous.display_mode = "weeks";
-    previous.board_mode = "People";
+    previous.display_mode = DisplayMode::Weeks;
+    previous.board_mode = BoardMode::People;
     previous.line_height = 44;
     previous.team_tags = {"Art"};
     previous.external_files = {"other.vt"};
@@ -281,8 +281,8 @@ TEST(NewProjectState, StartsEmptyAndKeepsLanguageAndViewSettings) {
     EXPECT_EQ(fresh.rows[0].topic, "");
     EXPECT_TRUE(fresh.blocks.empty());
     EXPECT_EQ(fresh.next_block_id, 1);
-    EXPECT_EQ(fresh.display_mode, "days");
-    EXPECT_EQ(fresh.board_mode, "Topics");
+    EXPECT_EQ(fresh.display_mode, DisplayMode::Days);
+    EXPECT_EQ(fresh.board_mode, BoardMode::Topics);
     EXPECT_EQ(fresh.line_height, 32);
     EXPECT_EQ(fresh.team_tags, std::vector<std::string>{"Defaut"});
     EXPECT_EQ(fresh.active.visible_team_tags, std::vector<std::string>{"Defaut"});

@@ -5,11 +5,12 @@
 #include <QTemporaryDir>
 
 #include "core/app/board_mode_labels.h"
-#include "core/timeline/units.h"
 #include "core/app/data_paths.h"
 #include "core/app/popup_placement.h"
 #include "core/app/project_title.h"
 #include "core/app/ribbon_label_fit.h"
+#include "core/model/state_json.h"
+#include "core/timeline/units.h"
 #include "test_support.h"
 
 using namespace vantrelle;
@@ -64,7 +65,8 @@ TEST(BoardModeLabels, ChosenLabelsMapBackToModes) {
         {QStringLiteral("anything"), "Topics"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(board_mode_from_label(c.label, people, summary), c.mode) << c.label.toStdString();
+        EXPECT_EQ(board_mode_text(board_mode_from_label(c.label, people, summary)), c.mode)
+            << c.label.toStdString();
     }
     const Translate german = [](std::string_view key) {
         return key == "weeks" ? std::string("Wochen") : std::string(key);

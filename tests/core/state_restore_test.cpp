@@ -35,8 +35,8 @@ TEST(RestoreState, EmptyObjectGivesTheDocumentedDefaults) {
     EXPECT_EQ(state.default_team_tags, std::vector<std::string>{"Level Art"});
     EXPECT_EQ(state.begin_date, QDate(2026, 1, 1));
     EXPECT_EQ(state.end_date, QDate(2026, 12, 31));
-    EXPECT_EQ(state.board_mode, "Topics");
-    EXPECT_EQ(state.display_mode, "days");
+    EXPECT_EQ(state.board_mode, BoardMode::Topics);
+    EXPECT_EQ(state.display_mode, DisplayMode::Days);
     EXPECT_EQ(state.language, "English");
     EXPECT_EQ(state.line_height, 32);
     EXPECT_EQ(state.next_block_id, 1);
@@ -280,8 +280,8 @@ TEST(RestoreState, ModesAndLanguage) {
     };
     for (const auto& c : cases) {
         const ProjectState state = restore(c.json);
-        EXPECT_EQ(state.board_mode, c.board) << c.json;
-        EXPECT_EQ(state.display_mode, c.display) << c.json;
+        EXPECT_EQ(board_mode_text(state.board_mode), c.board) << c.json;
+        EXPECT_EQ(display_mode_text(state.display_mode), c.display) << c.json;
         EXPECT_EQ(state.language, c.language) << c.json;
     }
 }

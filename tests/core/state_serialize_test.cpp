@@ -194,16 +194,16 @@ TEST(BoardModes, EachFamilyKeepsItsOwnViewAndLineHeight) {
     state.active.filter_text = "ui+audio";
     state.line_height = 44;
 
-    EXPECT_FALSE(state.switch_board_mode("Topics"));
-    EXPECT_TRUE(state.switch_board_mode("People"));
+    EXPECT_FALSE(state.switch_board_mode(BoardMode::Topics));
+    EXPECT_TRUE(state.switch_board_mode(BoardMode::People));
     EXPECT_EQ(state.active.filter_text, "qa");
     EXPECT_TRUE(state.active.hidden_line_rows.empty());
     EXPECT_EQ(state.line_height, 20);
-    EXPECT_TRUE(state.switch_board_mode("Time Summary")) << "same family: the values stay";
+    EXPECT_TRUE(state.switch_board_mode(BoardMode::TimeSummary)) << "same family: the values stay";
     EXPECT_EQ(state.active.filter_text, "qa");
     EXPECT_EQ(state.line_height, 20);
 
-    EXPECT_TRUE(state.switch_board_mode("Topics"));
+    EXPECT_TRUE(state.switch_board_mode(BoardMode::Topics));
     EXPECT_EQ(state.active.filter_text, "ui+audio");
     EXPECT_EQ(state.active.hidden_line_rows, std::set<int>{1});
     EXPECT_EQ(state.line_height, 44);

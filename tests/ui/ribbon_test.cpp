@@ -285,9 +285,9 @@ TEST_F(RibbonTest, TabOnARibbonControlSwitchesTheBoard) {
     auto window = shown(make_window(), 1280);
     window->board_mode_dropdown()->setFocus();
     QTest::keyClick(window->board_mode_dropdown(), Qt::Key_Tab);
-    EXPECT_EQ(window->state().board_mode, "People");
+    EXPECT_EQ(window->state().board_mode, BoardMode::People);
     QTest::keyClick(window->filter_field(), Qt::Key_Tab);
-    EXPECT_EQ(window->state().board_mode, "Topics");
+    EXPECT_EQ(window->state().board_mode, BoardMode::Topics);
 }
 
 TEST_F(RibbonTest, HoverFollowsThePointerAndFadesAfterItLeaves) {

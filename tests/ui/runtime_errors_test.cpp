@@ -71,7 +71,7 @@ TEST_F(RuntimeErrors, AFailingCommandWritesOneEntryShowsOneBoxAndTheWindowGoesOn
 
         // Still working: the board switch and the other buttons respond.
         window->set_board_mode(QStringLiteral("People"));
-        EXPECT_EQ(window->state().board_mode, "People");
+        EXPECT_EQ(window->state().board_mode, BoardMode::People);
         click(failing);
         EXPECT_EQ(log_entries(data_dir()).size(), 2);
         EXPECT_EQ(boxes(*window).boxes.size(), 2U);

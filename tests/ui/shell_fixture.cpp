@@ -89,7 +89,7 @@ void ShellFixture::write_prefs(const QString& last_project, bool auto_save) {
 QString ShellFixture::write_project(const QString& name, const char* board_mode) {
     const DateRange range = get_default_project_date_range(QDate(2026, 1, 5));
     ProjectState state = make_initial_state(range.begin, range.end);
-    state.board_mode = board_mode;
+    state.board_mode = board_mode_from_text(board_mode).value_or(BoardMode::Topics);
     const QString file = path(name);
     const std::string text = serialize_state(state).dump(2);
     EXPECT_TRUE(write_file(file, QByteArray::fromStdString(text)));

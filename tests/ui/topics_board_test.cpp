@@ -9,7 +9,9 @@
 #include <QWheelEvent>
 
 #include "board/topics/block_shape.h"
+#include "board/topics/topics_hit_test.h"
 #include "board/topics/topics_layout.h"
+#include "core/model/state_json.h"
 #include "project_generator.h"
 #include "shell_fixture.h"
 #include "test_support.h"
@@ -161,7 +163,7 @@ TEST_F(TopicsBoardTest, PulseRepaintsOnlyTodayAndTheSelectedOutlines) {
         }
     }
     ASSERT_NE(visible_block, nullptr);
-    view()->set_selected_blocks({visible_block->block_index});
+    view()->set_selected_blocks({visible_block->block_id});
     QApplication::processEvents();
     view()->take_painted_board_rects();
 
@@ -187,7 +189,7 @@ TEST_F(TopicsBoardTest, PulseRepaintsOnlyTodayAndTheSelectedOutlines) {
 
 TEST_F(TopicsBoardTest, PartialRepaintsDrawTheSamePixelsAsOneFullRepaint) {
     window->center_on_today();
-    view()->set_selected_blocks({0});
+    view()->set_selected_blocks({window->state().blocks.at(0).id});
     const TopicsLayout& layout = view()->layout();
     ASSERT_FALSE(layout.header.key_dates.empty());
     // The board seen from the left edge of the first key-date label, so that labels start
@@ -247,6 +249,74 @@ TEST_F(TopicsBoardTest, RedrawRecomputesTheLayoutWithoutRebuildingWidgets) {
     EXPECT_EQ(grid()->children(), children);
     // The topic column takes the width the topics need.
     EXPECT_EQ(grid()->topic_column_width(), view()->layout().topic_column_width);
+}
+
+// The action column's controls reach the row operations through the active board and the edit
+// road: each click is one undo step, and undo gives the project back as it was.
+TEST_F(TopicsBoardTest, ActionColumnClicksAreUndoableRowEdits) {
+    const auto click_action = [&](QPointF content, Qt::KeyboardModifiers modifiers = {}) {
+        const QPoint where(static_cast<int>(content.x()),
+                           static_cast<int>(content.y()) - view()->scroll_y());
+        QTest::mouseClick(canvas(BoardGrid::ACTION), Qt::LeftButton, modifiers, where);
+        QApplication::processEvents();
+    };
+    const auto first_line = [&](bool group) -> TopicLine {
+        for (const TopicLine& line : view()->layout().lines) {
+            if (group ? line.is_group : line.row_controls) {
+                return line;
+            }
+        }
+        ADD_FAILURE() << "no such line";
+        return {};
+    };
+    const Json before = serialize_state(window->state());
+    const std::size_t undo_depth = window->lifecycle().undo_stack().size();
+
+    const TopicLine group = first_line(true);
+    const bool folded = window->state().rows.at(static_cast<std::size_t>(group.row)).folded;
+    click_action(folder_icon_rect(group, line_height()).center());
+    EXPECT_NE(window->state().rows.at(static_cast<std::size_t>(group.row)).folded, folded);
+    ASSERT_TRUE(window->lifecycle().undo_last_action());
+
+    const TopicLine row = first_line(false);
+    view()->set_selected_topic_rows({row.row});
+    click_action(row_control_center(row, DELETE_CONTROL_X));
+    EXPECT_EQ(window->state().rows.size(), before["rows"].size() - 1);
+    EXPECT_TRUE(view()->selected_topic_rows().empty());
+    EXPECT_EQ(window->lifecycle().undo_stack().size(), undo_depth + 1);
+    ASSERT_TRUE(window->lifecycle().undo_last_action());
+    EXPECT_EQ(serialize_state(window->state()), before);
+}
+
+// A replaced state lets go of selected blocks and rows that are gone; the rest stays selected.
+TEST_F(TopicsBoardTest, UndoPrunesTheSelection) {
+    ASSERT_TRUE(window->lifecycle().apply_edit([](ProjectState& state) {
+        state.rows[0].topic = "Renamed";
+        return true;
+    }));
+    const std::int64_t kept = window->state().blocks.at(0).id;
+    view()->set_selected_blocks({kept, window->state().next_block_id + 100});
+    view()->set_selected_topic_rows({1, static_cast<int>(window->state().rows.size()) + 3});
+    ASSERT_TRUE(window->lifecycle().undo_last_action());
+    EXPECT_EQ(view()->selected_blocks(), std::set<std::int64_t>{kept});
+    EXPECT_EQ(view()->selected_topic_rows(), std::set<int>{1});
+}
+
+// The canvases show the active board only; a board without a view leaves them to the background.
+TEST_F(TopicsBoardTest, TheBoardModeChoosesTheActiveBoard) {
+    EXPECT_EQ(window->active_board(), view());
+    EXPECT_EQ(grid()->active_board(), view());
+    EXPECT_EQ(view()->hit_test(BoardGrid::BOARD, QPoint(50, 10)).kind, BoardHitKind::Header);
+    const auto undo_depth = window->lifecycle().undo_stack().size();
+    window->set_board_mode(BoardMode::People);
+    EXPECT_EQ(window->active_board(), nullptr);
+    EXPECT_EQ(grid()->active_board(), nullptr);
+    EXPECT_FALSE(view()->is_active());
+    EXPECT_TRUE(view()->layout().lines.empty());
+    window->set_board_mode(BoardMode::Topics);
+    EXPECT_EQ(grid()->active_board(), view());
+    EXPECT_FALSE(view()->layout().lines.empty());
+    EXPECT_EQ(window->lifecycle().undo_stack().size(), undo_depth) << "a view change";
 }
 
 TEST_F(TopicsBoardTest, HeaderMenuTogglesRowsAndOpensThePeriodDialog) {
@@ -318,7 +388,7 @@ TEST_F(TopicsBoardTest, RangeWindowAndDisplayModeRedrawTheBoard) {
 
     grid()->horizontal_scroll_bar()->setValue(600);
     window->set_display_mode(QStringLiteral("weeks"));
-    EXPECT_EQ(window->state().display_mode, "weeks");
+    EXPECT_EQ(window->state().display_mode, DisplayMode::Weeks);
     EXPECT_EQ(view()->layout().column_width, 64);
     EXPECT_EQ(view()->scroll_x(), 0);
     EXPECT_EQ(window->display_mode_dropdown()->currentIndex(), 1);

@@ -64,7 +64,7 @@ TEST_F(WindowStartup, TheLastProjectReopensOnTheTopicsBoard) {
     write_prefs(project);
     auto window = make_window();
     EXPECT_EQ(window->current_project_path(), project);
-    EXPECT_EQ(window->state().board_mode, BOARD_MODE_TOPICS);
+    EXPECT_EQ(window->state().board_mode, BoardMode::Topics);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrelle - plan.vantrelle.json"));
     EXPECT_EQ(window->scheduled_startup_popup().popup, StartupPopup::None);
     EXPECT_NE(window->board_grid()->last_modification().time_text, QStringLiteral("-"));
@@ -111,7 +111,7 @@ TEST_F(WindowStartup, ACommandLineProjectBecomesTheEditorsLastProject) {
     const QString project = write_project(QStringLiteral("named.vantrelle.json"), "People");
     auto window = make_window(EditionKind::Editor, project);
     // Opened through the regular open: the stored board is kept and the preferences remember it.
-    EXPECT_EQ(window->state().board_mode, BOARD_MODE_PEOPLE);
+    EXPECT_EQ(window->state().board_mode, BoardMode::People);
     const PreferencesRead prefs = read_preferences(data_dir());
     ASSERT_EQ(prefs.status, PreferencesStatus::Loaded);
     EXPECT_EQ(prefs.preferences.last_project_path, project);

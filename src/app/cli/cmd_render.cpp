@@ -83,7 +83,7 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     ProjectState state = restore_state(ProjectState{}, *data, environment);
     reader.remove_project_asset_dirs();
     if (mode) {
-        state.display_mode = *mode;
+        state.display_mode = display_mode_from_text(*mode);
     }
     state.begin_date = begin.value_or(state.begin_date);
     state.end_date = end.value_or(state.end_date);

@@ -7,14 +7,11 @@
 #include <functional>
 
 #include "core/model/colors.h"
+#include "core/model/json_read.h"
 
 namespace vantrelle {
 
 namespace {
-
-QString qstring(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool is_ascii_non_space(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -27,7 +24,7 @@ std::string trimmed(std::string_view text) {
     if (text.empty() || (is_ascii_non_space(text.front()) && is_ascii_non_space(text.back()))) {
         return std::string(text);
     }
-    return qstring(text).trimmed().toStdString();
+    return to_std(to_qstring(text).trimmed());
 }
 
 // Clamps like the drawing does: the lower bound wins when the range is empty.
@@ -49,14 +46,14 @@ std::string truncate_block_text(std::string_view text, double max_width,
         return {};
     }
     // Characters are code points, so a prefix never splits a UTF-8 sequence.
-    const QString whole = qstring(text);
+    const QString whole = to_qstring(text);
     const auto candidate = [&](qsizetype count) {
         QString prefix = whole.left(count);
         while (!prefix.isEmpty() && prefix.back().isSpace()) {
             prefix.chop(1);
         }
         prefix += QLatin1String(TRUNCATION_SUFFIX.data(), TRUNCATION_SUFFIX.size());
-        return prefix.toStdString();
+        return to_std(prefix);
     };
     qsizetype low = 1;
     qsizetype high = whole.size() - 1;

@@ -527,7 +527,7 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
             continue;
         }
         const int block_index = static_cast<int>(index);
-        const bool selected = input.selected_blocks.contains(block_index);
+        const bool selected = input.selected_blocks.contains(block.id);
         const BlockColors::Fills& fills = colors.fills(block);
         BlockShapeArgs args;
         args.x1 = span->first * W;
@@ -547,9 +547,10 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
             args.outline_width = SELECTED_OUTLINE_WIDTH;
         }
         args.has_link = !block.link.empty() && state.show_links;
-        args.has_warning = input.block_has_warning && input.block_has_warning(block_index);
+        args.has_warning = input.block_has_warning && input.block_has_warning(block.id);
 
         RenderedBlock& record = layout.rendered_blocks.emplace_back();
+        record.block_id = block.id;
         record.block_index = block_index;
         record.x_start = static_cast<int>(args.x1);
         record.x_end = static_cast<int>(args.x2);

@@ -156,8 +156,9 @@ struct TopicLine {
 };
 
 struct RenderedBlock {
-    int block_index = 0;
-    int x_start = 0;  // the cell span, not the inset body
+    std::int64_t block_id = 0;  // what selections, hits and edits name the block by
+    int block_index = 0;        // its place in state.blocks, valid for this layout only
+    int x_start = 0;            // the cell span, not the inset body
     int x_end = 0;
     int y_start = 0;
     int y_end = 0;
@@ -178,10 +179,10 @@ struct TopicsLayoutInput {
     // Truncated block texts kept across passes by the caller (the view keeps one beside its
     // measurer); none: a cache for this pass only.
     BlockTextCache* text_cache = nullptr;
-    std::set<int> selected_blocks;      // block indexes
-    std::set<int> selected_topic_rows;  // row indexes
+    std::set<std::int64_t> selected_blocks;  // block ids
+    std::set<int> selected_topic_rows;       // row indexes
     std::optional<int> warning_focus_row;
-    std::function<bool(int block_index)> block_has_warning;  // empty: none
+    std::function<bool(std::int64_t block_id)> block_has_warning;  // empty: none
     std::vector<std::string> external_topics;  // topics of linked files widen the column too
     bool editor_enabled = true;
     bool project_open = true;

@@ -7,14 +7,11 @@
 #include <unordered_map>
 
 #include "core/model/colors.h"
+#include "core/model/json_read.h"
 
 namespace vantrelle {
 
 namespace {
-
-std::string lower(const std::string& text) {
-    return QString::fromStdString(text).toLower().toStdString();
-}
 
 // What the filters look at, built once per pass so that each row is tested in constant work
 // instead of scanning every block for every row.

@@ -1,28 +1,28 @@
 #include "core/app/board_mode_labels.h"
 
-#include "core/model/constants.h"
-
 namespace vantrelle {
 
-std::string board_mode_from_label(const QString& label, const QString& translated_per_people,
-                                  const QString& translated_time_summary) {
+BoardMode board_mode_from_label(const QString& label, const QString& translated_per_people,
+                                const QString& translated_time_summary) {
     if (label == u"People" || label == translated_per_people || label == u"Per People" ||
         label == u"Par Personne") {
-        return std::string(BOARD_MODE_PEOPLE);
+        return BoardMode::People;
     }
     if (label == u"Time Summary" || label == translated_time_summary ||
         label == QStringLiteral("Résumé du temps")) {
-        return std::string(BOARD_MODE_TIME_SUMMARY);
+        return BoardMode::TimeSummary;
     }
-    return std::string(BOARD_MODE_TOPICS);
+    return BoardMode::Topics;
 }
 
-const char* board_mode_label_key(const std::string& board_mode) {
-    if (board_mode == BOARD_MODE_PEOPLE) {
-        return "per_people";
-    }
-    if (board_mode == BOARD_MODE_TIME_SUMMARY) {
-        return "time_summary";
+const char* board_mode_label_key(BoardMode board_mode) {
+    switch (board_mode) {
+        case BoardMode::People:
+            return "per_people";
+        case BoardMode::TimeSummary:
+            return "time_summary";
+        case BoardMode::Topics:
+            break;
     }
     return "per_topic";
 }

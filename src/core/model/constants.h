@@ -16,11 +16,11 @@ inline constexpr int ROW_HEIGHT = 32;
 inline constexpr int MIN_LINE_HEIGHT = 12;
 inline constexpr int MAX_LINE_HEIGHT = 64;
 
+// The texts of the board and display modes in files and in the drop-downs' fallbacks; the state
+// holds BoardMode and DisplayMode.
 inline constexpr std::string_view BOARD_MODE_TOPICS = "Topics";
 inline constexpr std::string_view BOARD_MODE_PEOPLE = "People";
 inline constexpr std::string_view BOARD_MODE_TIME_SUMMARY = "Time Summary";
-inline constexpr std::array<std::string_view, 3> BOARD_MODES = {
-    BOARD_MODE_TOPICS, BOARD_MODE_PEOPLE, BOARD_MODE_TIME_SUMMARY};
 
 inline constexpr std::string_view DISPLAY_MODE_DAYS = "days";
 inline constexpr std::string_view DISPLAY_MODE_WEEKS = "weeks";

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,11 +13,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/timeline/units.h"
+
 // The project state as plain records. Everything a project file carries lives here; view state that
 // is never written (scroll positions, selections, undo) belongs to the window and its subsystems.
 namespace vantrelle {
 
 using Json = nlohmann::json;
+
+// The board shown. Topics is one board family; People and Time Summary form the other, which
+// shares its filter, visible teams, line visibility and line height. Files name the modes
+// "Topics", "People" and "Time Summary" (board_mode_text in state_json.h).
+enum class BoardMode { Topics, People, TimeSummary };
+inline constexpr std::array<BoardMode, 3> BOARD_MODE_ORDER = {
+    BoardMode::Topics, BoardMode::People, BoardMode::TimeSummary};
 
 struct RoadmapRow {
     std::string topic;
@@ -151,8 +161,8 @@ struct ProjectState {
     std::int64_t next_block_id = 1;
     std::int64_t next_group_id = 1;
 
-    std::string display_mode = "days";
-    std::string board_mode = "Topics";
+    DisplayMode display_mode = DisplayMode::Days;
+    BoardMode board_mode = BoardMode::Topics;
     int line_height = 32;  // of the active board family
     int topic_line_height = 32;
     int people_line_height = 32;
@@ -204,7 +214,7 @@ struct ProjectState {
 
     bool operator==(const ProjectState&) const = default;
 
-    bool is_people_family() const { return board_mode != "Topics"; }
+    bool is_people_family() const { return board_mode != BoardMode::Topics; }
     FamilyView& family_view() { return is_people_family() ? people_view : topic_view; }
     const FamilyView& family_view() const { return is_people_family() ? people_view : topic_view; }
 
@@ -214,7 +224,7 @@ struct ProjectState {
     // Makes mode the active board. Each board family keeps its own filter text, visible teams,
     // line visibility and line height: the leaving family stores the working values, the
     // entering family's become the working ones. False when mode is already active.
-    bool switch_board_mode(const std::string& mode);
+    bool switch_board_mode(BoardMode mode);
 };
 
 }  // namespace vantrelle

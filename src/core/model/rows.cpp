@@ -1,53 +1,83 @@
 #include "core/model/rows.h"
 
+#include <algorithm>
+#include <numeric>
 #include <unordered_set>
 
 namespace vantrelle {
 
 namespace {
 
-std::set<int> remap(const std::set<int>& rows, const std::vector<int>& new_index) {
-    std::set<int> result;
-    for (const int row : rows) {
-        if (row >= 0 && row < static_cast<int>(new_index.size()) && new_index[row] >= 0) {
-            result.insert(new_index[row]);
-        }
-    }
-    return result;
+int new_row_index(int row, const RowIndexMap& new_index) {
+    return row >= 0 && row < static_cast<int>(new_index.size())
+               ? new_index[static_cast<std::size_t>(row)]
+               : -1;
 }
 
-void remap_view(FamilyView& view, const std::vector<int>& new_index) {
-    view.hidden_line_rows = remap(view.hidden_line_rows, new_index);
+void remap_view(FamilyView& view, const RowIndexMap& new_index) {
+    view.hidden_line_rows = remap_row_set(view.hidden_line_rows, new_index);
     if (view.isolated_line_rows) {
-        view.isolated_line_rows = remap(*view.isolated_line_rows, new_index);
+        view.isolated_line_rows = remap_row_set(*view.isolated_line_rows, new_index);
     }
 }
 
 }  // namespace
 
-bool remove_roadmap_rows(ProjectState& state, const std::vector<bool>& removed) {
-    std::vector<int> new_index(state.rows.size(), -1);
-    std::vector<RoadmapRow> kept_rows;
-    kept_rows.reserve(state.rows.size());
-    for (std::size_t i = 0; i < state.rows.size(); ++i) {
+RowIndexMap row_index_map_for_removal(std::size_t row_count, const std::vector<bool>& removed) {
+    RowIndexMap new_index(row_count, -1);
+    int next = 0;
+    for (std::size_t i = 0; i < row_count; ++i) {
         if (i < removed.size() && removed[i]) {
             continue;
         }
-        new_index[i] = static_cast<int>(kept_rows.size());
-        kept_rows.push_back(std::move(state.rows[i]));
+        new_index[i] = next++;
     }
-    if (kept_rows.size() == state.rows.size()) {
-        return false;
-    }
-    state.rows = std::move(kept_rows);
+    return new_index;
+}
 
+RowIndexMap row_index_map_for_insert(std::size_t row_count, int position, int count) {
+    const int rows = static_cast<int>(row_count);
+    const int at = std::clamp(position, 0, rows);
+    const int shift = std::max(0, count);
+    RowIndexMap new_index(row_count);
+    for (int i = 0; i < rows; ++i) {
+        new_index[static_cast<std::size_t>(i)] = i < at ? i : i + shift;
+    }
+    return new_index;
+}
+
+RowIndexMap row_index_map_for_move(std::size_t row_count, int from, int to) {
+    RowIndexMap new_index(row_count);
+    std::iota(new_index.begin(), new_index.end(), 0);
+    if (row_count == 0) {
+        return new_index;
+    }
+    const int last = static_cast<int>(row_count) - 1;
+    const int source = std::clamp(from, 0, last);
+    const int target = std::clamp(to, 0, last);
+    for (int i = std::min(source, target); i <= std::max(source, target); ++i) {
+        new_index[static_cast<std::size_t>(i)] = source < target ? i - 1 : i + 1;
+    }
+    new_index[static_cast<std::size_t>(source)] = target;
+    return new_index;
+}
+
+std::set<int> remap_row_set(const std::set<int>& rows, const RowIndexMap& new_index) {
+    std::set<int> result;
+    for (const int row : rows) {
+        if (const int target = new_row_index(row, new_index); target >= 0) {
+            result.insert(target);
+        }
+    }
+    return result;
+}
+
+std::set<std::int64_t> remap_row_indexes(ProjectState& state, const RowIndexMap& new_index) {
     std::vector<Block> kept_blocks;
     kept_blocks.reserve(state.blocks.size());
-    std::unordered_set<std::int64_t> dropped_ids;
+    std::set<std::int64_t> dropped_ids;
     for (auto& block : state.blocks) {
-        const int target = block.row >= 0 && block.row < static_cast<int>(new_index.size())
-                               ? new_index[block.row]
-                               : -1;
+        const int target = new_row_index(block.row, new_index);
         if (target < 0) {
             dropped_ids.insert(block.id);
             continue;
@@ -59,10 +89,28 @@ bool remove_roadmap_rows(ProjectState& state, const std::vector<bool>& removed) 
     for (const auto& block : state.blocks) {
         dropped_ids.erase(block.id);  // a duplicated id still names a block that stays
     }
-
     remap_view(state.active, new_index);
     remap_view(state.topic_view, new_index);
     remap_view(state.people_view, new_index);
+    return dropped_ids;
+}
+
+bool remove_roadmap_rows(ProjectState& state, const std::vector<bool>& removed) {
+    const RowIndexMap new_index = row_index_map_for_removal(state.rows.size(), removed);
+    // Decided before anything moves: a call that removes nothing leaves every row as it was.
+    if (std::find(new_index.begin(), new_index.end(), -1) == new_index.end()) {
+        return false;
+    }
+    std::vector<RoadmapRow> kept_rows;
+    kept_rows.reserve(state.rows.size());
+    for (std::size_t i = 0; i < state.rows.size(); ++i) {
+        if (new_index[i] >= 0) {
+            kept_rows.push_back(std::move(state.rows[i]));
+        }
+    }
+    state.rows = std::move(kept_rows);
+
+    const std::set<std::int64_t> dropped_ids = remap_row_indexes(state, new_index);
     if (!dropped_ids.empty()) {
         // Only entries on the removed blocks go; entries on linked files are not this step's concern.
         for (auto& block : state.blocks) {

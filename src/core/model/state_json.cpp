@@ -179,7 +179,28 @@ std::int64_t ProjectState::create_block_id() {
     return id;
 }
 
-bool ProjectState::switch_board_mode(const std::string& mode) {
+std::string_view board_mode_text(BoardMode mode) {
+    switch (mode) {
+        case BoardMode::People:
+            return BOARD_MODE_PEOPLE;
+        case BoardMode::TimeSummary:
+            return BOARD_MODE_TIME_SUMMARY;
+        case BoardMode::Topics:
+            break;
+    }
+    return BOARD_MODE_TOPICS;
+}
+
+std::optional<BoardMode> board_mode_from_text(std::string_view text) {
+    for (const BoardMode mode : BOARD_MODE_ORDER) {
+        if (text == board_mode_text(mode)) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ProjectState::switch_board_mode(BoardMode mode) {
     if (mode == board_mode) {
         return false;
     }
@@ -270,8 +291,8 @@ Json serialize_state(const ProjectState& state) {
     Json out = Json::object();
     out["begin_date"] = iso_date(state.begin_date);
     out["end_date"] = iso_date(state.end_date);
-    out["display_mode"] = state.display_mode;
-    out["board_mode"] = state.board_mode;
+    out["display_mode"] = std::string(display_mode_text(state.display_mode));
+    out["board_mode"] = std::string(board_mode_text(state.board_mode));
     out["line_height"] = state.line_height;
     out["topic_line_height"] = state.topic_line_height;
     out["people_line_height"] = state.people_line_height;
@@ -374,12 +395,12 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
     state.next_block_id = std::max<std::int64_t>(1, read_int(member(data, "next_block_id")).value_or(1));
 
     // Board and display modes, line heights, language, view switches.
-    state.display_mode = member(data, "display_mode") == "weeks" ? "weeks" : "days";
-    state.board_mode = std::string(BOARD_MODE_TOPICS);
-    for (const auto mode : BOARD_MODES) {
-        if (member(data, "board_mode") == mode) {
-            state.board_mode = std::string(mode);
-        }
+    state.display_mode =
+        member(data, "display_mode") == "weeks" ? DisplayMode::Weeks : DisplayMode::Days;
+    state.board_mode = BoardMode::Topics;
+    if (const Json& mode = member(data, "board_mode"); mode.is_string()) {
+        state.board_mode =
+            board_mode_from_text(mode.get_ref<const std::string&>()).value_or(BoardMode::Topics);
     }
     const int generic_height = sanitize_line_height(member(data, "line_height"), ROW_HEIGHT);
     state.topic_line_height = sanitize_line_height(member(data, "topic_line_height"), generic_height);

@@ -5,13 +5,20 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 // The JSON form of the project state: serialize_state writes it, restore_state reads it back
 // through the sanitizers. Restoring never fails on content: a wrong value takes its default and an
 // unusable entry is dropped.
 namespace vantrelle {
+
+// The texts of the board modes in files: "Topics", "People", "Time Summary". Any other text names
+// no mode.
+std::string_view board_mode_text(BoardMode mode);
+std::optional<BoardMode> board_mode_from_text(std::string_view text);
 
 // Where relative paths of a state are anchored while restoring: the folder of the project file,
 // or the program's folder when there is no project yet.

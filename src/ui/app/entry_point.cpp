@@ -92,9 +92,8 @@ void report_editor_startup_failure(const StartupEnvironment& environment, const 
     const QString text = sanitized(environment, failure);
     write_startup_error_log(environment.data_dir, EDITOR_EDITION, text);
     try {
-        show_box(QString::fromStdString(localizer.translate("startup_error_title")),
-                 QString::fromStdString(
-                     localizer.translate("startup_error_message", {{"error", text}})));
+        show_box(to_qstring(localizer.translate("startup_error_title")),
+                 to_qstring(localizer.translate("startup_error_message", {{"error", text}})));
     } catch (...) {
         // The log is written; the box is a courtesy.
     }
@@ -140,9 +139,9 @@ std::unique_ptr<LocalizationManager> get_startup_localizer(const StartupEnvironm
 }
 
 void apply_application_style(QApplication& application, const Edition& edition) {
-    QCoreApplication::setApplicationName(qtext(APP_NAME));
-    QCoreApplication::setOrganizationName(qtext(APP_COMPANY));
-    QCoreApplication::setApplicationVersion(qtext(APP_VERSION));
+    QCoreApplication::setApplicationName(to_qstring(APP_NAME));
+    QCoreApplication::setOrganizationName(to_qstring(APP_COMPANY));
+    QCoreApplication::setApplicationVersion(to_qstring(APP_VERSION));
     // Matches the .desktop file, so desktops group the windows under the edition's entry.
     QGuiApplication::setDesktopFileName(
         edition.editor_enabled ? QStringLiteral("vantrelle") : QStringLiteral("vantrelle-reader"));

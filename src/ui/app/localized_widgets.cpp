@@ -24,12 +24,12 @@ void LocalizedWidgetRegistry::register_localized_widget(QWidget* widget, std::st
 
 void LocalizedWidgetRegistry::refresh_localized_widgets(const LocalizationManager& localizer) {
     const std::string& code = localizer.current_language();
-    const QString family = qtext(ribbon_label_font_family(code));
+    const QString family = to_qstring(ribbon_label_font_family(code));
     for (const Entry& entry : entries_) {
         if (entry.widget.isNull()) {
             continue;
         }
-        set_widget_text(entry.widget, QString::fromStdString(localizer.translate(entry.key)));
+        set_widget_text(entry.widget, to_qstring(localizer.translate(entry.key)));
         if (entry.role == LocalizedFontRole::SmallUi) {
             QFont font(family, ribbon_label_font_size(code));
             font.setBold(true);

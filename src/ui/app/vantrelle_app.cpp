@@ -240,7 +240,7 @@ void VantrelleApp::load_state() {
             set_current_project_path(plan.project_path);
             if (restore_project_state(*data, true)) {
                 // Data taken over from linked files is written once the window runs.
-                QTimer::singleShot(0, this, [this] { save_state(); });
+                QTimer::singleShot(0, this, [this] { lifecycle_->save_state(); });
             }
             break;
         }
@@ -319,14 +319,14 @@ bool VantrelleApp::on_close() {
     close_info_windows();
     if (is_editor_enabled()) {
         if (lifecycle_->auto_save_enabled()) {
-            save_state();
+            lifecycle_->save_state();
         }
         // Also with auto-save on, when its write failed: the changes exist only in the window.
         if (lifecycle_->has_unsaved_changes() && !current_project_path_.isEmpty()) {
             const bool save = message_boxes_->ask_yes_no(
                 this, t("unsaved_changes_title"),
                 t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
-            if (save && !write_state_to_current_project()) {
+            if (save && !lifecycle_->write_state_to_current_project()) {
                 // Nothing may be lost: the window stays open with the changes.
                 message_boxes_->show_error(this, t("save_project_as"), t("save_error"));
                 return false;
@@ -383,7 +383,7 @@ int VantrelleApp::get_left_header_width() const {
 int VantrelleApp::get_date_header_height() const {
     // 21 pixels per shown date row and the 15-pixel key-date bar; the Time Summary header is
     // fixed. The timeline layout takes this over once it exists.
-    if (state_.board_mode == BOARD_MODE_TIME_SUMMARY) {
+    if (state_.board_mode == BoardMode::TimeSummary) {
         return 90;
     }
     const DateHeaderRows& rows = state_.visible_date_header_rows;
@@ -474,12 +474,12 @@ void VantrelleApp::refresh_board_mode_menu() {
     }
     const QSignalBlocker blocker(board_mode_dropdown_);
     board_mode_dropdown_->clear();
-    for (const std::string_view mode : BOARD_MODES) {
-        board_mode_dropdown_->addItem(t(board_mode_label_key(std::string(mode))));
+    for (const BoardMode mode : BOARD_MODE_ORDER) {
+        board_mode_dropdown_->addItem(t(board_mode_label_key(mode)));
     }
-    const auto it = std::find(BOARD_MODES.begin(), BOARD_MODES.end(), state_.board_mode);
+    const auto it = std::find(BOARD_MODE_ORDER.begin(), BOARD_MODE_ORDER.end(), state_.board_mode);
     board_mode_dropdown_->setCurrentIndex(
-        it == BOARD_MODES.end() ? 0 : static_cast<int>(it - BOARD_MODES.begin()));
+        it == BOARD_MODE_ORDER.end() ? 0 : static_cast<int>(it - BOARD_MODE_ORDER.begin()));
 }
 
 void VantrelleApp::refresh_display_mode_menu() {
@@ -490,7 +490,7 @@ void VantrelleApp::refresh_display_mode_menu() {
     display_mode_dropdown_->clear();
     display_mode_dropdown_->addItem(t("days"));
     display_mode_dropdown_->addItem(t("weeks"));
-    display_mode_dropdown_->setCurrentIndex(state_.display_mode == DISPLAY_MODE_WEEKS ? 1 : 0);
+    display_mode_dropdown_->setCurrentIndex(state_.display_mode == DisplayMode::Weeks ? 1 : 0);
 }
 
 QColor VantrelleApp::get_default_team_icon_color() const {
@@ -526,6 +526,10 @@ void VantrelleApp::update_save_button() {
 }
 
 void VantrelleApp::apply_state_to_widgets() {
+    // Every road that replaces the state (load, undo, new project) comes through here.
+    if (topics_view_ != nullptr) {
+        topics_view_->state_replaced();
+    }
     refresh_board_mode_menu();
     refresh_display_mode_menu();
     sync_view_toggle_vars();
@@ -542,32 +546,67 @@ void VantrelleApp::apply_state_to_widgets() {
 // ---- board modes ----
 
 void VantrelleApp::set_board_mode(const QString& board_or_label) {
-    const std::string mode =
-        board_mode_from_label(board_or_label, t("per_people"), t("time_summary"));
-    if (!state_.switch_board_mode(mode)) {
+    set_board_mode(board_mode_from_label(board_or_label, t("per_people"), t("time_summary")));
+}
+
+void VantrelleApp::set_board_mode(BoardMode mode) {
+    // A board switch is a view change: redrawn and saved, no undo step.
+    const bool switched = lifecycle_->apply_view_change([&](ProjectState& state) {
+        if (!state.switch_board_mode(mode)) {
+            return false;
+        }
+        // The widgets take the entered family's values before the board is drawn.
+        if (filter_field_ != nullptr) {
+            filter_field_->set_filter_text_quietly(to_qstring(state.active.filter_text));
+        }
         refresh_board_mode_menu();
-        return;
+        apply_options_bar_theme();
+        apply_board_mode_layout();
+        return true;
+    });
+    if (!switched) {
+        refresh_board_mode_menu();
     }
-    if (filter_field_ != nullptr) {
-        filter_field_->set_filter_text_quietly(to_qstring(state_.active.filter_text));
-    }
-    refresh_board_mode_menu();
-    apply_options_bar_theme();
-    apply_board_mode_layout();
-    refresh_last_modification_info();
-    draw_roadmap_grid();
-    save_state();
 }
 
 void VantrelleApp::switch_board_mode_by_tab() {
-    const std::string_view next =
-        state_.board_mode == BOARD_MODE_PEOPLE ? BOARD_MODE_TOPICS : BOARD_MODE_PEOPLE;
-    set_board_mode(to_qstring(std::string(next)));
+    const BoardMode next =
+        state_.board_mode == BoardMode::People ? BoardMode::Topics : BoardMode::People;
+    set_board_mode(next);
+}
+
+BoardView* VantrelleApp::board_view_for(BoardMode mode) const {
+    switch (mode) {
+        case BoardMode::Topics:
+            return topics_view_;
+        case BoardMode::People:
+        case BoardMode::TimeSummary:
+            break;  // their views come with their boards
+    }
+    return nullptr;
+}
+
+void VantrelleApp::show_board_of_mode() {
+    BoardView* next = board_view_for(state_.board_mode);
+    if (next == active_board_) {
+        return;
+    }
+    if (active_board_ != nullptr) {
+        active_board_->deactivate();
+    }
+    active_board_ = next;
+    if (board_grid_ != nullptr) {
+        board_grid_->set_active_board(next);
+    }
+    if (next != nullptr) {
+        next->activate();
+    }
 }
 
 void VantrelleApp::apply_board_mode_layout() {
+    show_board_of_mode();
     if (board_grid_ != nullptr) {
-        board_grid_->set_action_column_visible(state_.board_mode != BOARD_MODE_TIME_SUMMARY);
+        board_grid_->set_action_column_visible(state_.board_mode != BoardMode::TimeSummary);
     }
     if (ribbon_ != nullptr) {
         if (RibbonButton* button = ribbon_->button("default_team")) {
@@ -577,33 +616,32 @@ void VantrelleApp::apply_board_mode_layout() {
 }
 
 void VantrelleApp::set_display_mode(const QString& mode_or_label) {
-    const std::string mode(display_mode_text(get_display_mode_from_label(
-        mode_or_label.toStdString(),
-        [this](std::string_view key) { return localizer_->translate(key); })));
-    if (mode == state_.display_mode) {
+    const DisplayMode mode = get_display_mode_from_label(
+        to_std(mode_or_label), [this](std::string_view key) { return localizer_->translate(key); });
+    const bool changed = lifecycle_->apply_view_change([&](ProjectState& state) {
+        if (state.display_mode == mode) {
+            return false;
+        }
+        state.display_mode = mode;
+        refresh_display_mode_menu();
+        if (board_grid_ != nullptr) {
+            board_grid_->horizontal_scroll_bar()->setValue(0);
+        }
+        return true;
+    });
+    if (!changed) {
         refresh_display_mode_menu();
         return;
     }
-    state_.display_mode = mode;
-    refresh_display_mode_menu();
-    if (board_grid_ != nullptr) {
-        board_grid_->horizontal_scroll_bar()->setValue(0);
-    }
-    draw_roadmap_grid();
-    save_state();
-    if (state_.board_mode != BOARD_MODE_TIME_SUMMARY) {
+    if (state_.board_mode != BoardMode::TimeSummary) {
         QTimer::singleShot(CENTER_ON_TODAY_AFTER_CHANGE_MS, this, [this] { center_on_today(); });
     }
 }
 
 void VantrelleApp::draw_roadmap_grid() {
-    if (topics_view_ != nullptr) {
-        topics_view_->draw_roadmap_grid();
+    if (active_board_ != nullptr) {
+        active_board_->relayout();
     }
-}
-
-void VantrelleApp::apply_state_edit(const std::function<bool(ProjectState&)>& change) {
-    lifecycle_->apply_edit(change);
 }
 
 void VantrelleApp::apply_date_range(QDate begin, QDate end) {
@@ -646,20 +684,20 @@ void VantrelleApp::open_range_window() {
 }
 
 void VantrelleApp::go_to_begin() {
-    if (topics_view_ != nullptr) {
-        topics_view_->go_to_begin();
+    if (active_board_ != nullptr) {
+        active_board_->go_to_begin();
     }
 }
 
 void VantrelleApp::center_on_today() {
-    if (topics_view_ != nullptr) {
-        topics_view_->center_on_today();
+    if (active_board_ != nullptr) {
+        active_board_->center_on_today();
     }
 }
 
 void VantrelleApp::go_to_end() {
-    if (topics_view_ != nullptr) {
-        topics_view_->go_to_end();
+    if (active_board_ != nullptr) {
+        active_board_->go_to_end();
     }
 }
 
@@ -674,7 +712,7 @@ void VantrelleApp::on_filter_changed(const QString& text) {
         return;
     }
     lifecycle_->apply_view_change([&](ProjectState& state) {
-        state.active.filter_text = text.trimmed().isEmpty() ? std::string() : text.toStdString();
+        state.active.filter_text = text.trimmed().isEmpty() ? std::string() : to_std(text);
         return true;
     });
 }

@@ -30,6 +30,7 @@
 namespace vantrelle {
 
 class BoardGrid;
+class BoardView;
 class FilterField;
 class FloatingPopups;
 class MissingProjectPopup;
@@ -97,13 +98,6 @@ public:
     // apply_view_change, gestures drag_step and finish_drag.
     ProjectLifecycle& lifecycle() { return *lifecycle_; }
     const ProjectLifecycle& lifecycle() const { return *lifecycle_; }
-    // After a change: writes the project with auto-save on, else marks it unsaved. Nothing in the
-    // Reader or without a project.
-    void save_state() { lifecycle_->save_state(); }
-    bool write_state_to_current_project() { return lifecycle_->write_state_to_current_project(); }
-    void mark_project_dirty() { lifecycle_->mark_project_dirty(); }
-    void record_undo_state() { lifecycle_->record_undo_state(); }
-    void record_drag_undo_state() { lifecycle_->record_drag_undo_state(); }
     // Ctrl+Z: nothing in the Reader, while a block's text is edited or with nothing to undo.
     void undo_last_action();
     // Whether the inline block text editor is open; undo waits for it to close.
@@ -141,14 +135,13 @@ public:
     QColor get_default_team_icon_color() const;
 
     // Board modes (the drop-down and Tab).
-    void set_board_mode(const QString& board_or_label);
+    void set_board_mode(const QString& board_or_label);  // a label or a mode's text
+    void set_board_mode(BoardMode mode);
     void switch_board_mode_by_tab();
     void apply_board_mode_layout();
     void set_display_mode(const QString& mode_or_label);
-    // The board: full redraw after every change; the one road of an edit (the change, then the
-    // redraw and the save; false from the change means nothing changed).
+    // The board: full redraw after every change.
     void draw_roadmap_grid();
-    void apply_state_edit(const std::function<bool(ProjectState&)>& change);
     void apply_date_range(QDate begin, QDate end);
     const QDate& today() const { return today_; }
     void set_language(std::string_view language);
@@ -184,6 +177,9 @@ public:
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
     TopicsBoardView* topics_view() const { return topics_view_; }
+    // The board the canvases show: the view of the state's board mode (none while that board has
+    // no view yet).
+    BoardView* active_board() const { return active_board_; }
     FilterField* filter_field() const { return filter_field_; }
     QComboBox* board_mode_dropdown() const { return board_mode_dropdown_; }
     QComboBox* display_mode_dropdown() const { return display_mode_dropdown_; }
@@ -224,6 +220,9 @@ private:
     void build_ribbon_sections();
     void install_undo_shortcut();
     TopicsBoardHost make_topics_board_host();
+    BoardView* board_view_for(BoardMode mode) const;
+    // Makes the board of the state's mode the active one (no redraw).
+    void show_board_of_mode();
     void schedule_startup_popup();
     // Restores data in place of the state without recording or saving anything; true when
     // restoring changed data taken over from linked files (which then wants a save).
@@ -276,6 +275,7 @@ private:
     Ribbon* ribbon_ = nullptr;
     BoardGrid* board_grid_ = nullptr;
     TopicsBoardView* topics_view_ = nullptr;
+    BoardView* active_board_ = nullptr;
     FilterField* filter_field_ = nullptr;
     QComboBox* board_mode_dropdown_ = nullptr;
     QComboBox* display_mode_dropdown_ = nullptr;

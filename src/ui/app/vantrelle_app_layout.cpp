@@ -75,9 +75,7 @@ TopicsBoardHost VantrelleApp::make_topics_board_host() {
         return localizer_->plural(key, count, {{"count", count}});
     };
     host.is_editor_enabled = [this] { return is_editor_enabled(); };
-    host.edit_state = [this](const std::function<bool(ProjectState&)>& change) {
-        apply_state_edit(change);
-    };
+    host.lifecycle = [this]() -> ProjectLifecycle& { return *lifecycle_; };
     host.dialog_parent = this;
     return host;
 }

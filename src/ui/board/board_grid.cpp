@@ -1,9 +1,13 @@
 #include "ui/board/board_grid.h"
 
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QWheelEvent>
 
+#include "ui/board/board_view.h"
 #include "ui/ribbon/ribbon_style.h"
 
 namespace vantrelle {
@@ -42,19 +46,61 @@ bool BoardCanvas::draws_corner_text() const {
            centre <= x_in_corner_ + extent + CORNER_TEXT_REACH;
 }
 
-void BoardCanvas::set_content_painter(ContentPainter painter) {
-    content_painter_ = std::move(painter);
-    update();
+BoardCanvas::BoardCanvas(const QString& name, BoardGrid* grid, int column)
+    : BoardCanvas(name, grid) {
+    grid_ = grid;
+    column_ = column;
+}
+
+BoardView* BoardCanvas::board() const {
+    return grid_ != nullptr ? grid_->active_board() : nullptr;
+}
+
+void BoardCanvas::mousePressEvent(QMouseEvent* event) {
+    if (BoardView* view = board()) {
+        view->mouse_press(static_cast<BoardGrid::Column>(column_), *event);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void BoardCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (BoardView* view = board()) {
+        view->mouse_move(static_cast<BoardGrid::Column>(column_), *event);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void BoardCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (BoardView* view = board()) {
+        view->mouse_release(static_cast<BoardGrid::Column>(column_), *event);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void BoardCanvas::wheelEvent(QWheelEvent* event) {
+    if (BoardView* view = board()) {
+        view->wheel(*event);
+        event->accept();  // the board scrolls; nothing behind it does
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void BoardCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (BoardView* view = board()) {
+        view->canvas_resized(static_cast<BoardGrid::Column>(column_));
+    }
 }
 
 void BoardCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (content_painter_) {
+    if (BoardView* view = board()) {
         // Exposed rectangles one by one: a pulse exposes a few small rectangles far apart.
         for (const QRect& rect : event->region()) {
             painter.save();
             painter.setClipRect(rect);
-            content_painter_(painter, rect);
+            view->paint(static_cast<BoardGrid::Column>(column_), painter, rect);
             painter.restore();
         }
     }
@@ -83,6 +129,16 @@ void BoardCanvas::paintEvent(QPaintEvent* event) {
                  centre_y + (CORNER_TEXT_LINE_SPACING + 1) / 2);
 }
 
+void BoardGrid::set_active_board(BoardView* board) {
+    if (board == active_board_) {
+        return;
+    }
+    active_board_ = board;
+    for (BoardCanvas* canvas : main_) {
+        canvas->update();
+    }
+}
+
 BoardGrid::~BoardGrid() {
     // The children go while this is still a whole BoardGrid: the board views watch the canvases
     // and look the grid up from their event filters, which the canvases' own destruction triggers.
@@ -104,7 +160,7 @@ BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent) {
     const int widths[COLUMN_COUNT] = {ACTION_COLUMN_WIDTH, GROUP_MARKER_COLUMN_WIDTH,
                                       ROW_NUMBER_COLUMN_WIDTH, ROW_TOPIC_COLUMN_START_WIDTH, 0};
     for (int column = 0; column < COLUMN_COUNT; ++column) {
-        main_[column] = new BoardCanvas(QString::fromLatin1(NAMES[column]), this);
+        main_[column] = new BoardCanvas(QString::fromLatin1(NAMES[column]), this, column);
         external_[column] =
             new BoardCanvas(QStringLiteral("external_") + QString::fromLatin1(NAMES[column]), this);
         if (widths[column] > 0) {

@@ -12,6 +12,9 @@
 
 namespace vantrelle {
 
+class BoardGrid;
+class BoardView;
+
 inline constexpr int ROW_TOPIC_COLUMN_START_WIDTH = 96;
 inline constexpr int EXTERNAL_SEPARATOR_HEIGHT = 5;
 // Each fixed-column canvas draws the corner text only when its centre is this close to it.
@@ -30,29 +33,37 @@ struct LastModificationCorner {
     bool operator==(const LastModificationCorner&) const = default;
 };
 
-// One drawing surface of the board grid. The board views paint on these; until then they show the
-// window background and, on the fixed columns, their part of the corner text.
+// One drawing surface of the board grid. A canvas of the main pane hands its painting and its
+// input to the grid's active board (BoardView); without one it shows the window background and,
+// on the fixed columns, its part of the corner text.
 class BoardCanvas : public QWidget {
 public:
     explicit BoardCanvas(const QString& name, QWidget* parent = nullptr);
+    // A canvas of the grid's main pane, column of grid.
+    BoardCanvas(const QString& name, BoardGrid* grid, int column);
 
     // For the fixed columns: where this canvas starts inside the corner, and what the corner shows.
     void set_corner(int x_in_corner, const LastModificationCorner* corner);
     // Whether this canvas draws part of the corner text at all.
     bool draws_corner_text() const;
 
-    // The board view that paints this canvas: called for each exposed rectangle, in widget
-    // coordinates, before the corner is drawn over the header band.
-    using ContentPainter = std::function<void(QPainter&, const QRect&)>;
-    void set_content_painter(ContentPainter painter);
-
 protected:
+    // The active board paints each exposed rectangle, in widget coordinates, before the corner is
+    // drawn over the header band.
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    BoardView* board() const;
+
+    BoardGrid* grid_ = nullptr;  // main pane only
+    int column_ = 0;
     int x_in_corner_ = 0;
     const LastModificationCorner* corner_ = nullptr;
-    ContentPainter content_painter_;
 };
 
 // The board under the ribbon: four fixed columns, the board canvas and its vertical scroll bar;
@@ -67,6 +78,11 @@ public:
     ~BoardGrid() override;
 
     BoardCanvas* canvas(Column column) const { return main_[column]; }
+
+    // The board the main pane's canvases show and hand their input to; none: they show the
+    // background only. The grid does not own it.
+    void set_active_board(BoardView* board);
+    BoardView* active_board() const { return active_board_; }
     BoardCanvas* external_canvas(Column column) const { return external_[column]; }
     QScrollBar* vertical_scroll_bar() const { return vertical_; }
     QScrollBar* external_vertical_scroll_bar() const { return external_vertical_; }
@@ -91,6 +107,7 @@ public:
 private:
     void update_corner();
 
+    BoardView* active_board_ = nullptr;
     std::array<BoardCanvas*, COLUMN_COUNT> main_{};
     std::array<BoardCanvas*, COLUMN_COUNT> external_{};
     QScrollBar* vertical_ = nullptr;

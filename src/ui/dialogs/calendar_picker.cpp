@@ -18,7 +18,8 @@ constexpr std::array<const char*, 7> WEEKDAY_CAPTIONS = {"Mon", "Tue", "Wed", "T
 
 QString day_style(std::string_view background, bool enabled) {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: 1px; }")
-        .arg(qtext(background), enabled ? QStringLiteral("#f0f0f0") : QStringLiteral("#303030"));
+        .arg(to_qstring(background),
+             enabled ? QStringLiteral("#f0f0f0") : QStringLiteral("#303030"));
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ QString CalendarPicker::month_name(int month) const {
     if (translate_) {
         const std::string name = translate_(key);
         if (!name.empty() && name != key) {
-            return QString::fromStdString(name);
+            return to_qstring(name);
         }
     }
     return QString::fromLatin1(ENGLISH_MONTHS[static_cast<std::size_t>(month - 1)]);

@@ -17,7 +17,7 @@ DateChoiceWindow::DateChoiceWindow(QWidget* parent, const QDate& date,
     setModal(true);
     setStyleSheet(QStringLiteral("QDialog { background: #242424; }"));
     if (translate) {
-        setWindowTitle(QString::fromStdString(translate("choose_date")));
+        setWindowTitle(to_qstring(translate("choose_date")));
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -26,8 +26,7 @@ DateChoiceWindow::DateChoiceWindow(QWidget* parent, const QDate& date,
     layout->addWidget(calendar_);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    ok_ = new QPushButton(
-        translate ? QString::fromStdString(translate("ok")) : QStringLiteral("OK"), this);
+    ok_ = new QPushButton(translate ? to_qstring(translate("ok")) : QStringLiteral("OK"), this);
     ok_->setFont(interface_font(9, true));
     ok_->setStyleSheet(QStringLiteral(
         "QPushButton { background: #303030; color: #f0f0f0; border: none; padding: 5px 14px; }"

@@ -16,7 +16,7 @@ RangeWindow::RangeWindow(QWidget* parent, const QDate& begin, const QDate& end,
     setModal(true);
     setStyleSheet(QStringLiteral("QDialog { background: #242424; }"));
     const auto text = [&](std::string_view key) {
-        return translate ? QString::fromStdString(translate(key)) : qtext(key);
+        return translate ? to_qstring(translate(key)) : to_qstring(key);
     };
     setWindowTitle(text("range"));
     auto* layout = new QVBoxLayout(this);

@@ -13,10 +13,6 @@ namespace vantrelle {
 
 namespace {
 
-QString qstring(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A whole number of at least 1; anything else gives 1.
 int whole_number_at_least_one(const QString& text) {
     bool ok = false;
@@ -46,7 +42,7 @@ SprintSettingsWindow::SprintSettingsWindow(QWidget* parent, const PeriodSettings
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(10);
 
-    auto* title = new QLabel(qstring(t("edit_period", {{"item", texts_.plural}})), this);
+    auto* title = new QLabel(to_qstring(t("edit_period", {{"item", texts_.plural}})), this);
     title->setFont(interface_font(11, true));
     layout->addWidget(title);
 
@@ -60,7 +56,7 @@ SprintSettingsWindow::SprintSettingsWindow(QWidget* parent, const PeriodSettings
         return entry;
     };
     const auto make_label = [&](const std::string& text) {
-        auto* label = new QLabel(qstring(text), this);
+        auto* label = new QLabel(to_qstring(text), this);
         label->setFont(interface_font(9));
         return label;
     };
@@ -79,8 +75,8 @@ SprintSettingsWindow::SprintSettingsWindow(QWidget* parent, const PeriodSettings
     start->setSpacing(8);
     start_mode_ = new QComboBox(this);
     start_mode_->setFont(interface_font(9));
-    start_mode_->addItem(qstring(t("start_first_monday")));
-    start_mode_->addItem(qstring(t("start_from_date")));
+    start_mode_->addItem(to_qstring(t("start_first_monday")));
+    start_mode_->addItem(to_qstring(t("start_from_date")));
     start_mode_->setMinimumWidth(
         QFontMetrics(start_mode_->font()).horizontalAdvance(QString(42, u'0')));
     start_mode_->setCurrentIndex(working_.start_mode == "date" ? 1 : 0);
@@ -99,14 +95,14 @@ SprintSettingsWindow::SprintSettingsWindow(QWidget* parent, const PeriodSettings
         }
     });
 
-    restart_ = new QCheckBox(qstring(t("restart_numbering_yearly")), this);
+    restart_ = new QCheckBox(to_qstring(t("restart_numbering_yearly")), this);
     restart_->setFont(interface_font(9));
     restart_->setChecked(working_.restart_each_year);
     layout->addWidget(restart_);
 
     auto* first = new QHBoxLayout();
     first->addWidget(make_label(t("first_period_number", {{"item", texts_.singular}})));
-    first_number_ = make_entry(QString::fromStdString(format_period_number(working_.first_number)));
+    first_number_ = make_entry(to_qstring(format_period_number(working_.first_number)));
     first->addWidget(first_number_);
     first->addStretch(1);
     layout->addLayout(first);
@@ -114,10 +110,10 @@ SprintSettingsWindow::SprintSettingsWindow(QWidget* parent, const PeriodSettings
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    ok_ = new QPushButton(qstring(t("ok")), this);
+    ok_ = new QPushButton(to_qstring(t("ok")), this);
     ok_->setObjectName(QStringLiteral("ok"));
     ok_->setStyleSheet(QStringLiteral("padding: 3px 18px;"));
-    cancel_ = new QPushButton(qstring(t("cancel")), this);
+    cancel_ = new QPushButton(to_qstring(t("cancel")), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setStyleSheet(QStringLiteral("padding: 3px 14px;"));
     buttons->addWidget(ok_);
@@ -166,8 +162,8 @@ void SprintSettingsWindow::refresh_week_label() {
     bool ok = false;
     const int weeks = weeks_->text().trimmed().toInt(&ok);
     const std::int64_t count = ok ? weeks : 2;
-    week_label_->setText(qstring(texts_.translate_plural ? texts_.translate_plural("week", count)
-                                                         : std::string("week")));
+    week_label_->setText(to_qstring(texts_.translate_plural ? texts_.translate_plural("week", count)
+                                                            : std::string("week")));
 }
 
 void SprintSettingsWindow::refresh_date_button() {

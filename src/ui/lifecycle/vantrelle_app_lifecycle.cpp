@@ -74,7 +74,7 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     if (restore_project_state(*data, false)) {
         // Restoring took data over from linked files: written with auto-save, else marked
         // unsaved so that closing asks; nothing in the Reader.
-        save_state();
+        lifecycle_->save_state();
     }
     save_preferences();
     refresh_after_project_change();
@@ -124,7 +124,7 @@ bool VantrelleApp::confirm_replacing_project() {
     const bool save = message_boxes_->ask_yes_no(
         this, t("unsaved_changes_title"),
         t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
-    if (save && !write_state_to_current_project()) {
+    if (save && !lifecycle_->write_state_to_current_project()) {
         message_boxes_->show_error(this, t("save_error_title"), t("save_error"));
         return false;
     }
@@ -157,7 +157,7 @@ void VantrelleApp::create_new_project_file() {
     redraw_after_change();
     // An empty project that cannot be written yet loses nothing; the first change tries again
     // and reports a failure then.
-    write_state_to_current_project();
+    lifecycle_->write_state_to_current_project();
     refresh_after_project_change();
 }
 

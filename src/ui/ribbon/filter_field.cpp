@@ -98,8 +98,8 @@ void FilterField::apply_colors() {
     }
     setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; "
                                  "padding: 0 3px; }")
-                      .arg(qtext(active ? OPTION_FILTER_ACTIVE_BG : OPTION_FIELD_BG),
-                           qtext(OPTION_LABEL_COLOR)));
+                      .arg(to_qstring(active ? OPTION_FILTER_ACTIVE_BG : OPTION_FIELD_BG),
+                           to_qstring(OPTION_LABEL_COLOR)));
     QPalette colors = palette();
     colors.setColor(QPalette::PlaceholderText, qcolor(FILTER_PLACEHOLDER_COLOR));
     setPalette(colors);
@@ -107,10 +107,10 @@ void FilterField::apply_colors() {
     clear_button_->setStyleSheet(
         active ? QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                 "padding: 3px 6px; } QPushButton:hover { color: %2; }")
-                     .arg(qtext(FILTER_CLEAR_ENABLED), qtext(FILTER_CLEAR_ACTIVE))
+                     .arg(to_qstring(FILTER_CLEAR_ENABLED), to_qstring(FILTER_CLEAR_ACTIVE))
                : QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                 "padding: 3px 6px; }")
-                     .arg(qtext(OPTION_DISABLED_LABEL)));
+                     .arg(to_qstring(OPTION_DISABLED_LABEL)));
 }
 
 }  // namespace vantrelle

@@ -18,6 +18,7 @@
 #include "core/app/popup_placement.h"
 #include "core/app/ribbon_label_fit.h"
 #include "core/localization/localization_manager.h"
+#include "core/model/json_read.h"
 #include "ui/app/floating_popups.h"
 #include "ui/app/localized_widgets.h"
 #include "ui/app/work_area.h"
@@ -106,8 +107,8 @@ Ribbon::Ribbon(RibbonContext context, QWidget* parent)
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; }"
                            "QPushButton:hover { background: %3; }"
                            "QPushButton:pressed { color: #ffffff; }")
-                .arg(qtext(RIBBON_SCROLL_BUTTON_BG), qtext(RIBBON_SCROLL_BUTTON_TEXT),
-                     qtext(OPTION_BUTTON_HOVER_BG)));
+                .arg(to_qstring(RIBBON_SCROLL_BUTTON_BG), to_qstring(RIBBON_SCROLL_BUTTON_TEXT),
+                     to_qstring(OPTION_BUTTON_HOVER_BG)));
         button->hide();
         connect(button, &QPushButton::clicked, this, [this, step] { scroll_ribbon_by(step); });
         return button;
@@ -133,9 +134,9 @@ Ribbon::~Ribbon() = default;
 
 QString Ribbon::translate(const std::string& key) const {
     if (context_.localizer == nullptr) {
-        return QString::fromStdString(key);
+        return to_qstring(key);
     }
-    return QString::fromStdString(context_.localizer->translate(key));
+    return to_qstring(context_.localizer->translate(key));
 }
 
 QWidget* Ribbon::create_option_section(const std::string& title_key) {
@@ -260,7 +261,7 @@ QCheckBox* Ribbon::create_view_toggle_checkbox(QWidget* rows, const std::string&
     label->setText(translate(label_key));
     const std::string& code =
         context_.localizer != nullptr ? context_.localizer->current_language() : std::string("en");
-    QFont font(qtext(ribbon_label_font_family(code)), ribbon_label_font_size(code));
+    QFont font(to_qstring(ribbon_label_font_family(code)), ribbon_label_font_size(code));
     font.setBold(true);
     label->setFont(font);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -294,8 +295,8 @@ QComboBox* Ribbon::create_dropdown(QWidget* section, int characters) {
             "QComboBox::drop-down { border: none; width: 16px; }"
             "QComboBox QAbstractItemView { background: %1; color: %2; border: none;"
             " selection-background-color: %3; selection-color: #ffffff; outline: none; }")
-            .arg(qtext(OPTION_DROPDOWN_BG), qtext(OPTION_LABEL_COLOR),
-                 qtext(OPTION_DROPDOWN_ACTIVE_BG));
+            .arg(to_qstring(OPTION_DROPDOWN_BG), to_qstring(OPTION_LABEL_COLOR),
+                 to_qstring(OPTION_DROPDOWN_ACTIVE_BG));
     combo->setStyleSheet(style);
     add_section_control(section, combo);
     return combo;
@@ -327,7 +328,7 @@ void Ribbon::fit_ribbon_button_label(RibbonButton* button) {
     const int available = get_ribbon_label_available_width(button->button_width);
     const std::string code =
         context_.localizer != nullptr ? context_.localizer->current_language() : "en";
-    const QString family = qtext(ribbon_label_font_family(code));
+    const QString family = to_qstring(ribbon_label_font_family(code));
     int points = ribbon_label_font_size(code);
     if (!uses_language_ribbon_label_font(code)) {
         points = fit_ribbon_label_point_size(label->text(), available,

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "core/model/json_read.h"
+
 // Sizes and colors of the options ribbon. The bar takes one of two colors by board family; the
 // buttons rest in the bar color unless disabled or showing that their filter is in force.
 namespace vantrelle {
@@ -53,16 +55,12 @@ inline constexpr std::string_view WINDOW_BG = "#242424";
 // covers the text.
 inline constexpr std::string_view INTERFACE_FONT_FAMILY = "Segoe UI";
 
-inline QString qtext(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 inline QColor qcolor(std::string_view value) {
-    return QColor::fromString(qtext(value));
+    return QColor::fromString(to_qstring(value));
 }
 
 inline QFont interface_font(int point_size, bool bold = false) {
-    QFont font(qtext(INTERFACE_FONT_FAMILY), point_size);
+    QFont font(to_qstring(INTERFACE_FONT_FAMILY), point_size);
     font.setBold(bold);
     return font;
 }

@@ -34,9 +34,7 @@ double QtTextMeasurer::text_width(std::string_view text, const FontSpec& font) c
     if (entry.widths.size() >= MAX_CACHED_WIDTHS_PER_FONT) {
         entry.widths.clear();
     }
-    const double width =
-        QFontMetricsF(entry.font)
-            .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const double width = QFontMetricsF(entry.font).horizontalAdvance(to_qstring(text));
     entry.widths.emplace(std::string(text), width);
     return width;
 }

@@ -12,8 +12,9 @@
 #include <numbers>
 
 #include "board/date_header_layout.h"
+#include "board/topics/topics_hit_test.h"
+#include "core/edit/row_edits.h"
 #include "core/model/constants.h"
-#include "core/model/rows.h"
 #include "core/timeline/periods.h"
 #include "ui/board/board_grid.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -34,26 +35,11 @@ constexpr std::string_view MENU_STYLE =
     "QMenu { background: #2b2b2b; color: #f0f0f0; border: none; }"
     "QMenu::item:selected { background: #3a3a3a; color: #ffffff; }";
 
-QString qstring(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject* parent)
     : QObject(parent), grid_(grid), host_(std::move(host)), layout_(&empty_layout_) {
     today_ = QDate::currentDate();
-    BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    board->set_content_painter(
-        [this](QPainter& painter, const QRect& rect) { paint_board(painter, rect); });
-    board->installEventFilter(this);
-    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
-        BoardCanvas* canvas = grid_->canvas(canvas_column);
-        canvas->set_content_painter([this, column = column](QPainter& painter, const QRect& rect) {
-            paint_fixed(column, painter, rect);
-        });
-        canvas->installEventFilter(this);
-    }
     connect(grid_->vertical_scroll_bar(), &QScrollBar::valueChanged, this,
             [this] { on_scrolled(); });
     connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this,
@@ -64,17 +50,19 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
 
 TopicsBoardView::~TopicsBoardView() {
     // The canvases may outlive the view while the window is taken apart.
-    if (grid_.isNull()) {
-        return;
-    }
-    grid_->canvas(BoardGrid::BOARD)->set_content_painter({});
-    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
-        grid_->canvas(canvas_column)->set_content_painter({});
+    if (!grid_.isNull() && grid_->active_board() == this) {
+        grid_->set_active_board(nullptr);
     }
 }
 
-bool TopicsBoardView::is_active_board() const {
-    return host_.state().board_mode == BOARD_MODE_TOPICS;
+void TopicsBoardView::activate() {
+    active_ = true;
+}
+
+void TopicsBoardView::deactivate() {
+    active_ = false;
+    layout_ = &empty_layout_;
+    update_all_canvases();
 }
 
 void TopicsBoardView::set_today(const QDate& today) {
@@ -86,8 +74,7 @@ void TopicsBoardView::set_today(const QDate& today) {
 
 Timeline TopicsBoardView::timeline() {
     const ProjectState& state = host_.state();
-    return timeline_cache_.get_timeline(state.begin_date, state.end_date,
-                                        display_mode_from_text(state.display_mode));
+    return timeline_cache_.get_timeline(state.begin_date, state.end_date, state.display_mode);
 }
 
 const TopicsLayout& TopicsBoardView::refresh_layout() {
@@ -129,7 +116,23 @@ void TopicsBoardView::draw_roadmap_grid() {
     start_today_pulse();
 }
 
-void TopicsBoardView::set_selected_blocks(std::set<int> blocks) {
+void TopicsBoardView::prune_selection() {
+    const ProjectState& state = host_.state();
+    if (!selected_blocks_.empty()) {
+        std::set<std::int64_t> existing;
+        for (const Block& block : state.blocks) {
+            if (selected_blocks_.contains(block.id)) {
+                existing.insert(block.id);
+            }
+        }
+        selected_blocks_ = std::move(existing);
+    }
+    const int row_count = static_cast<int>(state.rows.size());
+    std::erase_if(selected_topic_rows_,
+                  [row_count](int row) { return row < 0 || row >= row_count; });
+}
+
+void TopicsBoardView::set_selected_blocks(std::set<std::int64_t> blocks) {
     selected_blocks_ = std::move(blocks);
     draw_roadmap_grid();
 }
@@ -201,20 +204,6 @@ void TopicsBoardView::on_scrolled() {
     update_all_canvases();
 }
 
-void TopicsBoardView::on_mousewheel(QWheelEvent* event) {
-    const QPoint angle = event->angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    if (delta == 0) {
-        return;  // a touchpad's phase events carry no movement
-    }
-    const int step = delta > 0 ? -1 : 1;
-    if (event->modifiers() & Qt::ControlModifier) {
-        scroll_horizontally(step);
-    } else {
-        scroll_vertically(step);
-    }
-}
-
 void TopicsBoardView::center_on_today() {
     if (!is_active_board()) {
         return;
@@ -245,6 +234,19 @@ TopicsPaintState TopicsBoardView::paint_state() {
     paint.today_color = get_today_color();
     paint.selection_color = get_selection_color();
     return paint;
+}
+
+void TopicsBoardView::paint(BoardGrid::Column canvas, QPainter& painter, const QRect& exposed) {
+    if (canvas == BoardGrid::BOARD) {
+        paint_board(painter, exposed);
+        return;
+    }
+    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
+        if (canvas_column == canvas) {
+            paint_fixed(column, painter, exposed);
+            return;
+        }
+    }
 }
 
 void TopicsBoardView::paint_board(QPainter& painter, const QRect& rect) {
@@ -321,99 +323,121 @@ void TopicsBoardView::pulse_tick() {
 
 // ---- input ----
 
-bool TopicsBoardView::eventFilter(QObject* watched, QEvent* event) {
-    BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    switch (event->type()) {
-        case QEvent::Wheel:
-            on_mousewheel(static_cast<QWheelEvent*>(event));
-            return true;  // not passed on
-        case QEvent::Resize:
-            if (watched == board && layout_ != &empty_layout_) {
-                refresh_layout();
-                resize_scroll_region();
-            }
-            break;
-        case QEvent::MouseButtonPress: {
-            if (!is_active_board()) {
-                break;
-            }
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (watched == grid_->canvas(BoardGrid::ACTION) && mouse->button() == Qt::LeftButton) {
-                on_action_press(mouse->position().toPoint(), mouse->modifiers());
-            } else if (watched == board) {
-                on_board_press(mouse->position().toPoint(), mouse->globalPosition().toPoint(),
-                               mouse->button());
-            }
-            break;
-        }
-        default:
-            break;
+BoardHit TopicsBoardView::hit_test(BoardGrid::Column canvas, const QPoint& position) {
+    BoardHit hit;
+    if (layout_ == &empty_layout_) {
+        return hit;
     }
-    return QObject::eventFilter(watched, event);
+    if (canvas == BoardGrid::BOARD) {
+        // The header is pinned at the top of the view, so it answers where the header is seen.
+        if (position.y() >= 0 && position.y() <= layout_->header_height) {
+            hit.kind = BoardHitKind::Header;
+            return hit;
+        }
+        const QPointF content(position.x() + scroll_x(), position.y() + scroll_y());
+        hit = hit_test_board_content(*layout_, content);
+        hit.date = timeline().get_date_from_x(static_cast<int>(content.x()));
+        return hit;
+    }
+    if (canvas == BoardGrid::ACTION) {
+        const QPointF content(position.x(), position.y() + scroll_y());
+        if (const auto action = hit_test_fixed_column(*layout_, FixedColumn::Action, content)) {
+            hit.kind = BoardHitKind::RowControl;
+            hit.action = action;
+        }
+    }
+    return hit;
 }
 
-void TopicsBoardView::on_action_press(const QPoint& position, Qt::KeyboardModifiers modifiers) {
-    const auto tag = hit_test_fixed_column(*layout_, FixedColumn::Action,
-                                           QPointF(position.x(), position.y() + scroll_y()));
-    if (!tag) {
+// The view turns events into hits and hands them to the gesture; what a gesture means is the
+// gesture's rule. Presses on the action column and the header act at once.
+void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (!is_active_board() || (canvas != BoardGrid::ACTION && canvas != BoardGrid::BOARD)) {
         return;
     }
-    if (*tag == "add_first_empty_row") {
-        host_.edit_state([](ProjectState& state) {
-            state.rows.push_back(RoadmapRow{});
-            return true;
-        });
-    } else if (tag->starts_with("toggle_group_")) {
-        const int row = std::stoi(tag->substr(std::string_view("toggle_group_").size()));
-        const bool all = modifiers & Qt::ShiftModifier;
-        selected_blocks_.clear();
-        selected_topic_rows_.clear();
-        host_.edit_state([row, all](ProjectState& state) {
-            if (row < 0 || row >= static_cast<int>(state.rows.size())) {
-                return false;
-            }
-            const bool folded = !state.rows[static_cast<std::size_t>(row)].folded;
-            if (!all) {
-                state.rows[static_cast<std::size_t>(row)].folded = folded;
-                return true;
-            }
-            bool changed = false;
-            for (RoadmapRow& record : state.rows) {
-                if (record.is_group && record.folded != folded) {
-                    record.folded = folded;
-                    changed = true;
-                }
-            }
-            return changed;
-        });
-    } else if (tag->starts_with("delete_row_") && host_.is_editor_enabled()) {
-        const int row = std::stoi(tag->substr(std::string_view("delete_row_").size()));
-        selected_blocks_.clear();
-        selected_topic_rows_.clear();
-        host_.edit_state([row](ProjectState& state) {
-            std::vector<bool> removed(state.rows.size(), false);
-            if (row < 0 || row >= static_cast<int>(removed.size())) {
-                return false;
-            }
-            removed[static_cast<std::size_t>(row)] = true;
-            const bool changed = remove_roadmap_rows(state, removed);
-            remove_empty_groups(state);
-            return changed;
-        });
+    const BoardHit hit = hit_test(canvas, event.position().toPoint());
+    gesture_.set_editor_enabled(host_.is_editor_enabled());
+    switch (gesture_.press(hit, event.button())) {
+        case GestureKind::RowControl:
+            on_action_press(*hit.action, event.modifiers());
+            break;
+        case GestureKind::HeaderMenu:
+            on_header_menu_press(event.globalPosition().toPoint());
+            break;
+        default:
+            // Moving, resizing and creating blocks come with the block editing, which previews
+            // the gesture's placements and commits its release through the edit road.
+            break;
     }
-    // Inserting a row after another belongs to the row operations.
 }
 
-void TopicsBoardView::on_board_press(const QPoint& position, const QPoint& global,
-                                     Qt::MouseButton button) {
-    // The header is pinned at the top of the view, so the menu answers where the header is seen.
-    if (button == Qt::RightButton && position.y() >= 0 && position.y() <= layout_->header_height) {
-        if (!selected_topic_rows_.empty()) {
-            selected_topic_rows_.clear();
-            draw_roadmap_grid();
-        }
-        open_date_header_context_menu(global);
+void TopicsBoardView::mouse_move(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (gesture_.kind() != GestureKind::None) {
+        gesture_.motion(hit_test(canvas, event.position().toPoint()));
     }
+}
+
+void TopicsBoardView::mouse_release(BoardGrid::Column, QMouseEvent&) {
+    gesture_.release();
+}
+
+void TopicsBoardView::wheel(QWheelEvent& event) {
+    const QPoint angle = event.angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta == 0) {
+        return;  // a touchpad's phase events carry no movement
+    }
+    const int step = delta > 0 ? -1 : 1;
+    if (event.modifiers() & Qt::ControlModifier) {
+        scroll_horizontally(step);
+    } else {
+        scroll_vertically(step);
+    }
+}
+
+void TopicsBoardView::canvas_resized(BoardGrid::Column canvas) {
+    if (canvas == BoardGrid::BOARD && layout_ != &empty_layout_) {
+        refresh_layout();
+        resize_scroll_region();
+    }
+}
+
+void TopicsBoardView::on_action_press(const ActionHit& hit, Qt::KeyboardModifiers modifiers) {
+    ProjectLifecycle& lifecycle = host_.lifecycle();
+    switch (hit.kind) {
+        case RowAction::AddFirstRow:
+            lifecycle.apply_operation(add_empty_row);
+            return;
+        case RowAction::ToggleGroup: {
+            const bool all = modifiers & Qt::ShiftModifier;
+            selected_blocks_.clear();
+            selected_topic_rows_.clear();
+            lifecycle.apply_operation([row = hit.row, all](ProjectState& state) {
+                return toggle_group_fold(state, row, all);
+            });
+            return;
+        }
+        case RowAction::DeleteRow:
+            if (!host_.is_editor_enabled()) {
+                return;
+            }
+            selected_blocks_.clear();
+            selected_topic_rows_.clear();
+            lifecycle.apply_operation(
+                [row = hit.row](ProjectState& state) { return delete_row(state, row); });
+            return;
+        case RowAction::InsertRowAfter:
+            // Inserting a row after another belongs to the row operations.
+            return;
+    }
+}
+
+void TopicsBoardView::on_header_menu_press(const QPoint& global) {
+    if (!selected_topic_rows_.empty()) {
+        selected_topic_rows_.clear();
+        draw_roadmap_grid();
+    }
+    open_date_header_context_menu(global);
 }
 
 // ---- header menu ----
@@ -421,22 +445,22 @@ void TopicsBoardView::on_board_press(const QPoint& position, const QPoint& globa
 void TopicsBoardView::open_date_header_context_menu(const QPoint& global_position) {
     delete header_menu_;
     header_menu_ = new QMenu(grid_);
-    header_menu_->setStyleSheet(qtext(MENU_STYLE));
+    header_menu_->setStyleSheet(to_qstring(MENU_STYLE));
     header_menu_->setTearOffEnabled(false);
     const ProjectState& state = host_.state();
     const auto row_entry = [&](std::string_view key) {
         const bool visible = is_date_header_row_visible(state.visible_date_header_rows, key);
         const QString label = (visible ? QStringLiteral("✓  ") : QStringLiteral("   ")) +
-                              qstring(host_.translate(key, {}));
+                              to_qstring(host_.translate(key, {}));
         QAction* action = header_menu_->addAction(label);
-        action->setData(qtext(key));
+        action->setData(to_qstring(key));
         connect(action, &QAction::triggered, this,
                 [this, key = std::string(key)] { toggle_date_header_row(key); });
     };
     const auto edit_entry = [&](std::string_view key, bool milestones) {
         QAction* action =
-            header_menu_->addAction(QStringLiteral("   ") + qstring(host_.translate(key, {})));
-        action->setData(qtext(key));
+            header_menu_->addAction(QStringLiteral("   ") + to_qstring(host_.translate(key, {})));
+        action->setData(to_qstring(key));
         connect(action, &QAction::triggered, this,
                 [this, milestones] { open_period_settings_window(milestones); });
     };
@@ -457,7 +481,7 @@ void TopicsBoardView::open_date_header_context_menu(const QPoint& global_positio
 
 void TopicsBoardView::toggle_date_header_row(std::string_view key) {
     const std::string row(key);
-    host_.edit_state([row](ProjectState& state) {
+    host_.lifecycle().apply_edit([row](ProjectState& state) {
         return vantrelle::toggle_date_header_row(state.visible_date_header_rows, row);
     });
 }
@@ -495,7 +519,7 @@ void TopicsBoardView::open_period_settings_window(bool milestones) {
 
 void TopicsBoardView::set_sprint_settings(const PeriodSettings& settings) {
     const PeriodSettings clean = clamp_period_settings(settings);
-    host_.edit_state([clean](ProjectState& state) {
+    host_.lifecycle().apply_edit([clean](ProjectState& state) {
         if (state.sprint_settings == clean) {
             return false;
         }
@@ -506,7 +530,7 @@ void TopicsBoardView::set_sprint_settings(const PeriodSettings& settings) {
 
 void TopicsBoardView::set_milestone_settings(const PeriodSettings& settings) {
     const PeriodSettings clean = clamp_period_settings(settings);
-    host_.edit_state([clean](ProjectState& state) {
+    host_.lifecycle().apply_edit([clean](ProjectState& state) {
         if (state.milestone_settings == clean) {
             return false;
         }

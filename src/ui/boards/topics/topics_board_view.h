@@ -14,13 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "board/topics/block_gesture.h"
 #include "board/topics/topics_layout.h"
+#include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
 #include "core/timeline/colors.h"
 #include "core/timeline/holidays.h"
 #include "core/timeline/units.h"
 #include "ui/board/board_grid.h"
+#include "ui/board/board_view.h"
 #include "ui/boards/topics/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -37,9 +40,8 @@ struct TopicsBoardHost {
     std::function<std::string(std::string_view key, const PlaceholderValues& values)> translate;
     std::function<std::string(std::string_view key, std::int64_t count)> translate_plural;
     std::function<bool()> is_editor_enabled;
-    // The one road of an edit: the change (false when it changed nothing), then the undo step,
-    // the redraw and the save as the window does them.
-    std::function<void(const std::function<bool(ProjectState&)>&)> edit_state;
+    // The one road of every edit: operations of src/core/edit go through apply_operation.
+    std::function<ProjectLifecycle&()> lifecycle;
     QWidget* dialog_parent = nullptr;
 };
 
@@ -50,11 +52,27 @@ inline constexpr double WARNING_PULSE_STEP = 0.105;
 // The Topics board on the grid's canvases: it keeps the layout of the last redraw, paints the
 // exposed parts of the five canvases from it, scrolls them together with the grid's scroll bars,
 // keeps the header and the corner masks pinned, and pulses today and the selected blocks. A
-// redraw recomputes the layout and repaints; it never rebuilds widgets.
-class TopicsBoardView : public QObject {
+// redraw recomputes the layout and repaints; it never rebuilds widgets. While another board is
+// active it keeps no layout and receives nothing.
+class TopicsBoardView : public QObject, public BoardView {
 public:
     TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject* parent = nullptr);
     ~TopicsBoardView() override;
+
+    // BoardView
+    void activate() override;
+    void deactivate() override;
+    void relayout() override { draw_roadmap_grid(); }
+    void state_replaced() override { prune_selection(); }
+    void paint(BoardGrid::Column canvas, QPainter& painter, const QRect& exposed) override;
+    BoardHit hit_test(BoardGrid::Column canvas, const QPoint& position) override;
+    void mouse_press(BoardGrid::Column canvas, QMouseEvent& event) override;
+    void mouse_move(BoardGrid::Column canvas, QMouseEvent& event) override;
+    void mouse_release(BoardGrid::Column canvas, QMouseEvent& event) override;
+    void wheel(QWheelEvent& event) override;
+    void canvas_resized(BoardGrid::Column canvas) override;
+    bool is_active() const { return active_; }
+    const TopicsBlockGesture& gesture() const { return gesture_; }
 
     // Full redraw after any change of the state, the selection or the view.
     void draw_roadmap_grid();
@@ -65,23 +83,26 @@ public:
     const QDate& today() const { return today_; }
     Timeline timeline();
 
-    // View state of the selection; the editing gestures set it.
-    void set_selected_blocks(std::set<int> blocks);
-    const std::set<int>& selected_blocks() const { return selected_blocks_; }
+    // View state of the selection (blocks by id, rows by index); the editing gestures set it.
+    void set_selected_blocks(std::set<std::int64_t> blocks);
+    const std::set<std::int64_t>& selected_blocks() const { return selected_blocks_; }
     void set_selected_topic_rows(std::set<int> rows);
     const std::set<int>& selected_topic_rows() const { return selected_topic_rows_; }
+    // The state was replaced (load, undo, new project): selected blocks that no longer exist and
+    // selected rows past the last row are let go. Repaints nothing; the caller redraws.
+    void prune_selection();
 
     // Scrolling: content x and y at the view's left and top edges.
-    int scroll_x() const;
-    int scroll_y() const;
+    int scroll_x() const override;
+    int scroll_y() const override;
     void scroll_vertically(int steps);    // by lines
     void scroll_horizontally(int steps);  // by tenths of the view
     bool main_vertical_scroll_needed() const;
     void reset_vertical_scroll_if_not_needed();
     void resize_scroll_region();
-    void center_on_today();
-    void go_to_begin();
-    void go_to_end();
+    void center_on_today() override;
+    void go_to_begin() override;
+    void go_to_end() override;
 
     // The pulse of today's column and of the selected blocks' outlines.
     void start_today_pulse();
@@ -110,18 +131,14 @@ public:
     // The whole board as a picture, through the same painting as the canvases.
     QImage render_image();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool is_active_board() const;
+    bool is_active_board() const { return active_; }
     const TopicsLayout& refresh_layout();
     TopicsPaintState paint_state();
     void paint_board(QPainter& painter, const QRect& rect);
     void paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect);
-    void on_mousewheel(QWheelEvent* event);
-    void on_action_press(const QPoint& position, Qt::KeyboardModifiers modifiers);
-    void on_board_press(const QPoint& position, const QPoint& global, Qt::MouseButton button);
+    void on_action_press(const ActionHit& hit, Qt::KeyboardModifiers modifiers);
+    void on_header_menu_press(const QPoint& global);
     void on_scrolled();
     void update_all_canvases();
     void open_period_settings_window(bool milestones);
@@ -137,7 +154,9 @@ private:
     const TopicsLayout* layout_;
     TopicsLayout empty_layout_;
     std::uint64_t revision_ = 0;
-    std::set<int> selected_blocks_;
+    bool active_ = false;
+    TopicsBlockGesture gesture_;
+    std::set<std::int64_t> selected_blocks_;
     std::set<int> selected_topic_rows_;
 
     QTimer pulse_timer_;

@@ -20,11 +20,10 @@ TopicsImageExport render_topics_board_image(const ProjectState& state, const QDa
     const LocalizationManager localizer(locales_dir, state.language);
 
     ProjectState topics = state;
-    topics.board_mode = std::string(BOARD_MODE_TOPICS);
+    topics.board_mode = BoardMode::Topics;
     TopicsLayoutInput input;
     input.state = &topics;
-    input.timeline = timelines.get_timeline(state.begin_date, state.end_date,
-                                            display_mode_from_text(state.display_mode));
+    input.timeline = timelines.get_timeline(state.begin_date, state.end_date, state.display_mode);
     input.today = today;
     input.is_public_holiday = [&](const QDate& date) {
         return holidays.is_public_holiday(state.language, date);

@@ -21,7 +21,7 @@ const QColor& color(const std::string& text) {
     static std::unordered_map<std::string, QColor> cache;
     auto found = cache.find(text);
     if (found == cache.end()) {
-        QColor parsed = QColor::fromString(qtext(text));
+        QColor parsed = QColor::fromString(to_qstring(text));
         found = cache.emplace(text, parsed.isValid() ? parsed : QColor(Qt::black)).first;
     }
     return found->second;
@@ -41,17 +41,13 @@ const QFont& cached_font(int point_size, bool bold, bool italic = false) {
     return found->second;
 }
 
-QString qstring(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A text centred on a point, on one line.
 void draw_centered_text(QPainter& painter, QPointF centre, const std::string& text,
                         const QFont& font, const QColor& pen) {
     painter.setFont(font);
     painter.setPen(pen);
     const QRectF box(centre.x() - 2000, centre.y() - 50, 4000, 100);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, qstring(text));
+    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, to_qstring(text));
 }
 
 // A rectangle with a 1 px outline, drawn like the canvas did: the outline on the edges.
@@ -164,14 +160,15 @@ void draw_header(QPainter& painter, const QRectF& exposed, const TopicsLayout& l
             continue;
         }
         if (text_left < exposed.left() &&
-            text_left + QFontMetricsF(key_font).horizontalAdvance(qstring(mark.text)) +
+            text_left + QFontMetricsF(key_font).horizontalAdvance(to_qstring(mark.text)) +
                     GLYPH_MARGIN <
                 exposed.left()) {
             continue;
         }
         painter.setPen(color(mark.color));
         painter.drawText(QRectF(mark.x + KEY_DATE_TEXT_OFFSET, bar_top, 4000, KEY_DATE_ROW_HEIGHT),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, qstring(mark.text));
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                         to_qstring(mark.text));
     }
 
     // The separator under the header marks the pinned edge while scrolled.
@@ -386,7 +383,7 @@ void TopicsPainter::render_fixed_column(QPainter& painter, FixedColumn column,
                 painter.drawText(
                     QRectF(8, line.y1, std::max(8, width - 12), line.y2 - line.y1),
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextDontClip,
-                    qstring(line.topic_text));
+                    to_qstring(line.topic_text));
                 break;
             }
         }
