@@ -1,5 +1,7 @@
 #include "core/model/rows.h"
 
+#include "core/dependencies/dependency_list.h"
+
 #include <unordered_set>
 
 namespace vantrelle {
@@ -64,12 +66,8 @@ bool remove_roadmap_rows(ProjectState& state, const std::vector<bool>& removed) 
     remap_view(state.topic_view, new_index);
     remap_view(state.people_view, new_index);
     if (!dropped_ids.empty()) {
-        // Only entries on the removed blocks go; entries on linked files are not this step's concern.
-        for (auto& block : state.blocks) {
-            std::erase_if(block.depends_on, [&](const DependencyEntry& entry) {
-                return !entry.is_external() && dropped_ids.count(entry.parent_id) != 0;
-            });
-        }
+        // Entries on the removed blocks go with the project-wide dependence invariants.
+        sanitize_block_dependencies(state);
     }
     return true;
 }
