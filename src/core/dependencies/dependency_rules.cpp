@@ -314,6 +314,7 @@ DependencyRuleRun apply_dependency_rules(
     }
     rule_begin[count] = rules.size();
     if (rules.empty()) {
+        run.passes = 1;  // one pass that finds nothing to do
         return run;
     }
     std::vector<std::size_t> children_begin(count + 1, 0);
