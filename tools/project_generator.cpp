@@ -43,7 +43,25 @@ std::string iso(const QDate& date) {
     return date.toString(Qt::ISODate).toStdString();
 }
 
-void add_dependency(nlohmann::json& child, int parent_id, const char* type) {
+bool sets_start(const std::string& type) {
+    return type == "From Begin" || type == "From End" || type == "Push Back";
+}
+
+// Two entries that both set a block's start, one of them From Begin or From End, pull it back and
+// forth and the rules never settle: such a second entry is made Strict instead. (Push Back
+// entries only push later, so several of them agree.)
+void add_dependency(nlohmann::json& child, int parent_id, const char* wanted) {
+    std::string type = wanted;
+    if (sets_start(type)) {
+        for (const auto& entry : child["depends_on"]) {
+            const std::string other = entry.value("type", std::string());
+            const bool locked = other == "From Begin" || other == "From End";
+            if (locked || (sets_start(other) && type != "Push Back")) {
+                type = "Strict";
+                break;
+            }
+        }
+    }
     child["depends_on"].push_back({{"parent_id", parent_id}, {"type", type}});
 }
 
