@@ -13,7 +13,7 @@ namespace {
 DependencyEntry internal(std::int64_t parent, const char* type = "Free") {
     DependencyEntry entry;
     entry.parent_id = parent;
-    entry.type = type;
+    entry.type = parse_dependence_type(type).value();
     return entry;
 }
 
@@ -21,7 +21,7 @@ DependencyEntry external(const char* file, std::int64_t block, const char* type 
     DependencyEntry entry;
     entry.external_file = file;
     entry.external_block_id = block;
-    entry.type = type;
+    entry.type = parse_dependence_type(type).value();
     return entry;
 }
 
@@ -32,11 +32,15 @@ TEST(DependencyType, UnknownTypesReadAsFree) {
         const char* json;
         const char* expected;
     };
-    const Case cases[] = {{"\"Strict\"", "Strict"}, {"\"From Begin\"", "From Begin"},
-                          {"\"Push Back\"", "Push Back"}, {"\"strict\"", "Free"},
-                          {"\"\"", "Free"}, {"3", "Free"}, {"null", "Free"}};
+    const Case cases[] = {{"\"Strict\"", "Strict"},
+                          {"\"From Begin\"", "From Begin"},
+                          {"\"Push Back\"", "Push Back"},
+                          {"\"strict\"", "Free"},
+                          {"\"\"", "Free"},
+                          {"3", "Free"},
+                          {"null", "Free"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(sanitize_dependency_type(j(c.json)), c.expected) << c.json;
+        EXPECT_EQ(dependence_type_name(sanitize_dependency_type(j(c.json))), c.expected) << c.json;
     }
 }
 
@@ -63,7 +67,8 @@ TEST(DependencyList, CleansEntriesInOrderAndFirstEntryWins) {
         {R"([{"external_file": "other.vt", "parent_id": 6}])", {internal(6)}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sanitize_dependency_list(j(c.json), QStringLiteral("/tmp/p")), c.expected) << c.json;
+        EXPECT_EQ(sanitize_dependency_list(j(c.json), QStringLiteral("/tmp/p")), c.expected)
+            << c.json;
     }
 }
 
@@ -104,12 +109,12 @@ TEST(BlockDependencies, ReferencesKnownFromLinkedDataSurvive) {
         }
     } extensions;
     RestoreReport report;
-    const ProjectState state = restore_state(
-        ProjectState{}, j(R"({"blocks": [{"id": 1, "row": 0, "start": "2026-03-02",
+    const ProjectState state =
+        restore_state(ProjectState{}, j(R"({"blocks": [{"id": 1, "row": 0, "start": "2026-03-02",
             "end": "2026-03-03", "depends_on": [
                 {"external_file": "archive.vt", "external_block_id": 8},
                 {"external_file": "archive.vt", "external_block_id": 9}]}]})"),
-        {QStringLiteral("/tmp/project")}, &extensions, &report);
+                      {QStringLiteral("/tmp/project")}, &extensions, &report);
     ASSERT_EQ(state.blocks.size(), 1u);
     EXPECT_EQ(state.blocks[0].depends_on, std::vector<DependencyEntry>{external("archive.vt", 8)});
     EXPECT_EQ(state.blocks[0].text, "synced");

@@ -444,9 +444,9 @@ constexpr const char* PLAIN_KEYS[] = {
     "associate_blocks_message", "associate_blocks_title", "no_devs", "none",
     // Time summary
     "range_begin", "range_end", "time_summary_total",
-    // Dependence types
-    "dependence_free", "dependence_from_begin", "dependence_from_end", "dependence_push_back",
-    "dependence_strict",
+    // Dependence types and dependence edits
+    "dependence_cycle_refused", "dependence_free", "dependence_from_begin", "dependence_from_end",
+    "dependence_push_back", "dependence_rules_unsatisfied", "dependence_strict",
     // Workspace file
     "workspace_add", "workspace_export", "workspace_import", "workspace_import_question",
     "workspace_replace", "workspace_summary",

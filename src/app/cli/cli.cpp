@@ -59,7 +59,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             const std::vector<std::string> rest(args.begin() + 1, args.end());
             if (!rest.empty() && (rest.front() == "-h" || rest.front() == "--help")) {
                 out << "Usage: vantrelle-cli " << command.name << ' ' << command.usage << "\n"
-                    << command.summary << '\n';
+                    << command.summary << '\n' << command.details;
                 return 0;
             }
             return command.run(rest, out, err);

@@ -15,6 +15,7 @@ struct CliCommand {
     std::string summary;  // one line for --help
     // Runs the command; returns the process exit code. Reasons for failure go to err as one line.
     std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> run;
+    std::string details = {};  // more lines for COMMAND --help (may be empty)
 };
 
 std::vector<CliCommand>& registry();

@@ -1,6 +1,7 @@
 // vantrelle-cli dump FILE: the project as the window would hold it, restored through the same
 // sanitizers, printed as JSON with sorted keys and two-space indentation.
 #include "cli.h"
+#include "state_output.h"
 
 #include "core/container/project_file.h"
 #include "core/model/state_json.h"
@@ -29,7 +30,7 @@ int run_dump(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // Linked files are stored relative to the project's own folder.
     RestoreEnvironment environment{QFileInfo(path).absoluteDir().absolutePath()};
     const ProjectState state = restore_state(ProjectState{}, *data, environment);
-    out << serialize_state(state).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    print_state(state, out);
     reader.remove_project_asset_dirs();
     return 0;
 }

@@ -16,10 +16,13 @@ struct EditResult {
     EditStatus status = EditStatus::Unchanged;
     // When refused: a translation key (or a plain text where no key exists) saying why.
     std::string reason;
+    // When applied but not everything could be done as asked: a translation key the caller
+    // shows (for example when the date rules could not be satisfied and dates were kept).
+    std::string notice;
 
-    static EditResult applied() { return {EditStatus::Applied, {}}; }
-    static EditResult unchanged() { return {EditStatus::Unchanged, {}}; }
-    static EditResult refused(std::string why) { return {EditStatus::Refused, std::move(why)}; }
+    static EditResult applied() { return {EditStatus::Applied, {}, {}}; }
+    static EditResult unchanged() { return {EditStatus::Unchanged, {}, {}}; }
+    static EditResult refused(std::string why) { return {EditStatus::Refused, std::move(why), {}}; }
     // For operations written as "did it change anything".
     static EditResult from_changed(bool changed) { return changed ? applied() : unchanged(); }
 

@@ -25,9 +25,13 @@ inline constexpr std::string_view BOARD_MODE_TIME_SUMMARY = "Time Summary";
 inline constexpr std::string_view DISPLAY_MODE_DAYS = "days";
 inline constexpr std::string_view DISPLAY_MODE_WEEKS = "weeks";
 
+// The texts of the dependence types in files and in the type menu, in the order of
+// DependenceType; anything else reads as the first ("Free").
 inline constexpr std::array<std::string_view, 5> DEPENDENCE_TYPES = {
     "Free", "Strict", "From Begin", "From End", "Push Back"};
-inline constexpr std::string_view DEFAULT_DEPENDENCE_TYPE = "Free";
+inline constexpr std::array<std::string_view, 5> DEPENDENCE_TYPE_KEYS = {
+    "dependence_free", "dependence_strict", "dependence_from_begin", "dependence_from_end",
+    "dependence_push_back"};
 
 
 // A hostile file can claim any row count; rows are materialised, so the count is capped. Real

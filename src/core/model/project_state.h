@@ -46,12 +46,16 @@ struct PeopleAssignment {
     bool operator==(const PeopleAssignment&) const = default;
 };
 
+// How a dependent block's dates follow its parent. Files name them by their texts
+// (DEPENDENCE_TYPES, same order); the localizer by the keys dependence_free, dependence_strict, ...
+enum class DependenceType { Free, Strict, FromBegin, FromEnd, PushBack };
+
 // One item of a block's depends_on: on a block of this project (parent_id) or of a linked file.
 struct DependencyEntry {
     std::int64_t parent_id = 0;      // internal entries
     std::string external_file;       // external entries: the stored form of the linked file
     std::int64_t external_block_id = 0;
-    std::string type = "Free";
+    DependenceType type = DependenceType::Free;
     std::optional<QDate> external_parent_start;  // the parent's dates as last seen
     std::optional<QDate> external_parent_end;
 

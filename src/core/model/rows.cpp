@@ -1,5 +1,7 @@
 #include "core/model/rows.h"
 
+#include "core/dependencies/dependency_list.h"
+
 #include <algorithm>
 #include <numeric>
 #include <unordered_set>
@@ -112,12 +114,8 @@ bool remove_roadmap_rows(ProjectState& state, const std::vector<bool>& removed) 
 
     const std::set<std::int64_t> dropped_ids = remap_row_indexes(state, new_index);
     if (!dropped_ids.empty()) {
-        // Only entries on the removed blocks go; entries on linked files are not this step's concern.
-        for (auto& block : state.blocks) {
-            std::erase_if(block.depends_on, [&](const DependencyEntry& entry) {
-                return !entry.is_external() && dropped_ids.count(entry.parent_id) != 0;
-            });
-        }
+        // Entries on the removed blocks go with the project-wide dependence invariants.
+        sanitize_block_dependencies(state);
     }
     return true;
 }

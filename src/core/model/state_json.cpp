@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace vantrelle {
 
@@ -525,6 +526,17 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
         for (const auto& entry : block_entries) {
             if (auto block = read_block(entry, state, base_dir, next_block_id)) {
                 state.blocks.push_back(std::move(*block));
+            }
+        }
+        // A repeated id would make parents ambiguous: the first block keeps it, a later one
+        // takes a fresh id (above every id read, so no other block is renamed).
+        std::unordered_set<std::int64_t> seen_ids;
+        seen_ids.reserve(state.blocks.size());
+        for (auto& block : state.blocks) {
+            if (!seen_ids.insert(block.id).second) {
+                block.id = next_block_id;
+                next_block_id = plus_one(next_block_id);
+                seen_ids.insert(block.id);
             }
         }
         state.next_block_id = next_block_id;

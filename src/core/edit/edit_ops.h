@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/edit/edit_result.h"
+#include "core/edit/edit_session.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Named edit operations for scripts (`vantrelle-cli edit`) and the fuzzer. An op is a JSON object
+// {"op": NAME, ...arguments}; each runs the very core operation the window's mouse, keys and menus
+// call, on the lifecycle's edit road, so an op the window records as one undo step records one.
+//
+// Each subsystem's ops live in a file of their own that provides one register_…_ops function;
+// op_registry.cpp calls every such function from one explicit list. (A static object in a file
+// of a static library is dropped by the linker when nothing else in the file is used, and its
+// ops would silently be missing.)
+namespace vantrelle {
+
+// Questions an op left open for the user, as the window would have asked them.
+struct PendingQuestions {
+    // Blocks left overlapping others where the window would open the overlap menu.
+    std::vector<std::int64_t> overlap;
+
+    bool empty() const { return overlap.empty(); }
+    bool operator==(const PendingQuestions&) const = default;
+};
+
+struct OpOutcome {
+    EditResult result;
+    PendingQuestions pending;
+};
+
+struct EditOp {
+    std::string name;
+    std::string usage;    // the op's object, e.g. {"op":"undo"}
+    std::string summary;  // one line for --help
+    // What is wrong with the op's arguments, nothing when they are valid. Checks the form only;
+    // whether named blocks exist is the operation's concern (it refuses).
+    std::function<std::optional<std::string>(const Json& op)> validate;
+    std::function<OpOutcome(EditSession& session, const Json& op)> run;
+};
+
+class EditOpTable {
+public:
+    // Adds an op; a second op of the same name is a programming error and throws.
+    void add(EditOp op);
+    const EditOp* find(const std::string& name) const;
+    // In the order they were added.
+    const std::vector<EditOp>& ops() const { return ops_; }
+
+private:
+    std::vector<EditOp> ops_;
+};
+
+// Every op of the program.
+const EditOpTable& edit_ops();
+
+// The op files. Add a new file's function here and to the list in op_registry.cpp.
+void register_session_ops(EditOpTable& table);
+void register_dependency_ops(EditOpTable& table);
+
+// One op's line of a run report.
+struct OpReport {
+    std::string op;
+    EditResult result;
+    PendingQuestions pending;
+};
+
+// {"op", "status", "reason" when refused, "notice" when an applied op could not do all it was
+// asked, "pending": {"overlap": [ids]} when it left a question open}.
+Json op_report_json(const OpReport& report);
+
+// Checks a whole op list before anything runs: a list of objects naming known ops with valid
+// arguments. The problem, with the op's index ("op 2: ..."), or nothing.
+std::optional<std::string> validate_edit_ops(const Json& ops);
+
+// Runs one valid op.
+OpReport run_edit_op(EditSession& session, const Json& op);
+
+// ---- argument checks shared by the op files ----
+
+// "key" must be present; a message when it is missing or of the wrong kind.
+std::optional<std::string> check_only_keys(const Json& op, const std::vector<std::string>& keys);
+std::optional<std::string> check_block_id(const Json& op, const char* key);
+std::optional<std::string> check_block_id_list(const Json& op, const char* key);
+std::int64_t block_id_argument(const Json& op, const char* key);
+std::vector<std::int64_t> block_id_list_argument(const Json& op, const char* key);
+
+}  // namespace vantrelle

@@ -1,0 +1,46 @@
+// Ops of the window itself: the board drop-down and undo.
+#include "core/edit/edit_ops.h"
+#include "core/model/constants.h"
+
+#include <algorithm>
+
+namespace vantrelle {
+
+void register_session_ops(EditOpTable& table) {
+    table.add(EditOp{
+        "set_board",
+        R"({"op":"set_board","board":"Topics"|"People"|"Time Summary"})",
+        "the board drop-down: show another board (a view change, no undo step)",
+        [](const Json& op) -> std::optional<std::string> {
+            if (auto problem = check_only_keys(op, {"board"})) {
+                return problem;
+            }
+            const Json& board = op.at("board");
+            if (!board.is_string() || std::find(BOARD_MODES.begin(), BOARD_MODES.end(),
+                                                board.get<std::string>()) == BOARD_MODES.end()) {
+                return std::string("\"board\" must be \"Topics\", \"People\" or \"Time Summary\"");
+            }
+            return std::nullopt;
+        },
+        [](EditSession& session, const Json& op) {
+            const std::string board = op.at("board").get<std::string>();
+            const bool changed = session.lifecycle().apply_view_change(
+                [&](ProjectState& state) { return state.switch_board_mode(board); });
+            return OpOutcome{EditResult::from_changed(changed), {}};
+        },
+    });
+    table.add(EditOp{
+        "undo",
+        R"({"op":"undo"})",
+        "undo the last undoable op",
+        [](const Json& op) { return check_only_keys(op, {}); },
+        [](EditSession& session, const Json&) {
+            if (!session.editor_enabled()) {
+                return OpOutcome{EditResult::refused(ProjectLifecycle::READER_REFUSAL_REASON), {}};
+            }
+            return OpOutcome{EditResult::from_changed(session.lifecycle().undo_last_action()), {}};
+        },
+    });
+}
+
+}  // namespace vantrelle
