@@ -4,6 +4,15 @@
 
 namespace vantrelle {
 
+StateText PendingStateText::get() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!text_) {
+        text_ = state_text(*state_);
+        state_.reset();
+    }
+    return text_;
+}
+
 BackgroundWriter::BackgroundWriter(ProjectFile& file, std::function<void()> notify)
     : file_(file), notify_(std::move(notify)), thread_([this] { run(); }) {}
 
@@ -17,7 +26,8 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::submit(std::uint64_t ticket, const QString& path,
-                              std::shared_ptr<const Json> state) {
+                              std::shared_ptr<const Json> state,
+                              std::shared_ptr<PendingStateText> text) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!queue_.empty() && queue_.back().path == path) {
@@ -25,7 +35,7 @@ void BackgroundWriter::submit(std::uint64_t ticket, const QString& path,
             queue_.pop_back();
             ++states_dropped_;
         }
-        queue_.push_back({ticket, path, std::move(state)});
+        queue_.push_back({ticket, path, std::move(state), std::move(text)});
     }
     wake_.notify_all();
 }
@@ -90,16 +100,23 @@ void BackgroundWriter::run() {
         lock.lock();
         results_.push_back(std::move(result));
         ++writes_done_;
-        writing_ = false;
-        const bool now_idle = queue_.empty();
         lock.unlock();
-        if (now_idle) {
-            idle_.notify_all();
-        }
         if (notify_) {
             notify_();
         }
+        if (job.text) {
+            try {
+                job.text->get();
+            } catch (const std::exception&) {
+                // Out of memory: the window's thread makes the text when it needs it.
+            }
+            job.text.reset();
+        }
         lock.lock();
+        writing_ = false;
+        if (queue_.empty()) {
+            idle_.notify_all();
+        }
     }
 }
 

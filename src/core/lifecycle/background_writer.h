@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/container/project_file.h"
+#include "core/lifecycle/undo_stack.h"
 #include "core/model/project_state.h"
 
 // Writes project containers on a thread of its own, so that an edit never waits for the disk.
@@ -22,6 +23,21 @@
 // Every write stays atomic (temporary file, forced to disk, one rename), so whatever happens to
 // the process, the file holds an earlier or the newest state in full.
 namespace vantrelle {
+
+// The compact text of a state handed to the writer thread. The writer makes it once the file is
+// written, so that the window's thread, which keeps it as the next undo snapshot, does not have to;
+// whichever side needs it first makes it.
+class PendingStateText {
+public:
+    explicit PendingStateText(std::shared_ptr<const Json> state) : state_(std::move(state)) {}
+    // The text, made now from the state when nobody made it yet.
+    StateText get();
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<const Json> state_;
+    StateText text_;
+};
 
 class BackgroundWriter {
 public:
@@ -39,7 +55,9 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    void submit(std::uint64_t ticket, const QString& path, std::shared_ptr<const Json> state);
+    // text, when given, is made on the writer thread after the write.
+    void submit(std::uint64_t ticket, const QString& path, std::shared_ptr<const Json> state,
+                std::shared_ptr<PendingStateText> text = nullptr);
     // Blocks until every state handed over is written or dropped.
     void wait_until_idle();
     bool idle() const;
@@ -55,6 +73,7 @@ private:
         std::uint64_t ticket = 0;
         QString path;
         std::shared_ptr<const Json> state;
+        std::shared_ptr<PendingStateText> text;
     };
 
     void run();

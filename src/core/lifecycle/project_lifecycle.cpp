@@ -27,6 +27,10 @@ ProjectLifecycle::~ProjectLifecycle() {
 }
 
 StateText ProjectLifecycle::current_state_text() {
+    if (!current_text_ && pending_text_) {
+        current_text_ = pending_text_->get();
+    }
+    pending_text_.reset();
     if (!current_text_) {
         current_text_ = state_text(serialize_state(state_));
     }
@@ -48,14 +52,14 @@ bool ProjectLifecycle::apply_edit(const Change& change) {
         changed = change(state_);
     } catch (...) {
         // A change never stays half done.
-        current_text_.reset();
+        forget_state_text();
         host_.restore_undo_snapshot(parse_state_text(*snapshot));
         throw;
     }
     if (!changed) {
         return false;
     }
-    current_text_.reset();
+    forget_state_text();
     if (!restoring_) {
         undo_.push(std::move(snapshot));
     }
@@ -93,13 +97,13 @@ bool ProjectLifecycle::apply_view_change(const Change& change) {
     try {
         changed = change(state_);
     } catch (...) {
-        current_text_.reset();
+        forget_state_text();
         throw;
     }
     if (!changed) {
         return false;
     }
-    current_text_.reset();
+    forget_state_text();
     host_.redraw_after_change();
     save_after_change();
     return true;
@@ -117,7 +121,7 @@ bool ProjectLifecycle::drag_step(const Change& change) {
     try {
         changed = change(state_);
     } catch (...) {
-        current_text_.reset();
+        forget_state_text();
         if (snapshot) {
             host_.restore_undo_snapshot(parse_state_text(*snapshot));
         }
@@ -126,7 +130,7 @@ bool ProjectLifecycle::drag_step(const Change& change) {
     if (!changed) {
         return false;
     }
-    current_text_.reset();
+    forget_state_text();
     if (snapshot) {
         undo_.push(std::move(snapshot));
         drag_recorded_ = true;
@@ -155,12 +159,12 @@ bool ProjectLifecycle::finish_drag() {
 void ProjectLifecycle::record_undo_state() {
     // Called by code that changes the state itself next: what was kept may be stale already and
     // is stale after.
-    current_text_.reset();
+    forget_state_text();
     if (!editor_enabled_ || restoring_) {
         return;
     }
     undo_.push(current_state_text());
-    current_text_.reset();
+    forget_state_text();
 }
 
 bool ProjectLifecycle::undo_last_action(bool text_editor_open) {
@@ -168,9 +172,9 @@ bool ProjectLifecycle::undo_last_action(bool text_editor_open) {
         return false;
     }
     const std::optional<Json> snapshot = undo_.pop();
-    current_text_.reset();
+    forget_state_text();
     host_.restore_undo_snapshot(*snapshot);
-    current_text_.reset();
+    forget_state_text();
     // Auto-save writes the undone state; without it the project is marked unsaved.
     save_after_change();
     return true;
@@ -180,7 +184,7 @@ bool ProjectLifecycle::undo_last_action(bool text_editor_open) {
 
 void ProjectLifecycle::save_state() {
     // Called by code that changed the state outside the edit road.
-    current_text_.reset();
+    forget_state_text();
     save_after_change();
 }
 
@@ -196,10 +200,12 @@ void ProjectLifecycle::save_after_change() {
 }
 
 void ProjectLifecycle::write_automatically() {
-    // One serialization: its tree goes to the writer thread, its text stays as the state's.
+    // One serialization: its tree goes to the writer thread, which also makes the text that
+    // stays as the state's (the next edit's undo snapshot).
     auto tree = std::make_shared<const Json>(serialize_state(state_));
-    current_text_ = state_text(*tree);
-    writer_->submit(++last_ticket_, file_.current_project_path(), std::move(tree));
+    forget_state_text();
+    pending_text_ = std::make_shared<PendingStateText>(tree);
+    writer_->submit(++last_ticket_, file_.current_project_path(), std::move(tree), pending_text_);
 }
 
 bool ProjectLifecycle::write_state_to_current_project() {
@@ -268,7 +274,7 @@ void ProjectLifecycle::apply_write_result(const BackgroundWriter::Result& result
 }
 
 void ProjectLifecycle::mark_project_dirty() {
-    current_text_.reset();
+    forget_state_text();
     mark_project_dirty_at(++last_ticket_);
 }
 
@@ -303,7 +309,7 @@ bool ProjectLifecycle::save_project_as(const QString& new_path) {
     }
     // What is pending belongs to the old file and reports on it.
     wait_for_pending_write();
-    current_text_.reset();
+    forget_state_text();
     const QString old_path = file_.current_project_path();
     const QString old_dir = QFileInfo(old_path).absolutePath();
     const QString new_dir = QFileInfo(new_path).absolutePath();
@@ -323,7 +329,7 @@ bool ProjectLifecycle::save_project_as(const QString& new_path) {
 void ProjectLifecycle::toggle_auto_save(bool enabled) {
     auto_save_enabled_ = enabled;
     if (enabled && unsaved_changes_ && editor_enabled_ && has_project()) {
-        current_text_.reset();
+        forget_state_text();
         write_automatically();
     }
     host_.save_status_changed();
@@ -331,7 +337,7 @@ void ProjectLifecycle::toggle_auto_save(bool enabled) {
 
 void ProjectLifecycle::start_project_history() {
     wait_for_pending_write();
-    current_text_.reset();
+    forget_state_text();
     undo_.clear();
     drag_recorded_ = false;
     unsaved_changes_ = false;

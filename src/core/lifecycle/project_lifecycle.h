@@ -140,11 +140,11 @@ public:
         explicit RestoringScope(ProjectLifecycle& lifecycle)
             : lifecycle_(lifecycle), previous_(lifecycle.restoring_) {
             lifecycle_.restoring_ = true;
-            lifecycle_.current_text_.reset();
+            lifecycle_.forget_state_text();
         }
         ~RestoringScope() {
             lifecycle_.restoring_ = previous_;
-            lifecycle_.current_text_.reset();
+            lifecycle_.forget_state_text();
         }
         RestoringScope(const RestoringScope&) = delete;
         RestoringScope& operator=(const RestoringScope&) = delete;
@@ -159,6 +159,11 @@ private:
     // The text of the state as it is now: the one kept from the last serialization when nothing
     // can have changed since, else a new one.
     StateText current_state_text();
+    // The state may have changed: what was kept of its text is no longer its text.
+    void forget_state_text() {
+        current_text_.reset();
+        pending_text_.reset();
+    }
     // After a change on the edit road: the write (handed to the writer thread) or the mark.
     void save_after_change();
     void write_automatically();
@@ -180,6 +185,8 @@ private:
     // The compact text of state_, kept while the lifecycle knows the state has not changed since
     // it was made; empty otherwise.
     StateText current_text_;
+    // The same, still being made by the writer thread (auto-save hands the state over untouched).
+    std::shared_ptr<PendingStateText> pending_text_;
     // Every hand-over and every unsaved change takes the next ticket, so that a write that
     // succeeds clears only the marks of changes it holds.
     std::uint64_t last_ticket_ = 0;
