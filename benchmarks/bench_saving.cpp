@@ -23,10 +23,12 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <random>
@@ -124,16 +126,29 @@ void with_min_max(benchmark::internal::Benchmark* bench) {
     bench->Unit(benchmark::kMillisecond);
 }
 
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall time, and as the counter ui_cpu_ms the CPU time of this (the window's) thread alone: on a
+// shared machine the wall time also holds waiting for a core, and the process CPU time holds the
+// writer thread's work.
 void BM_EditOnUiThread(benchmark::State& bench) {
     OpenProject project(fixture().with_photos, QStringLiteral("ui.vt"));
+    double ui_cpu = 0;
     for (auto _ : bench) {
+        const double start = thread_cpu_ms();
         project.edit();
+        ui_cpu += thread_cpu_ms() - start;
         bench.PauseTiming();
         // Not the window's cost, but one edit at a time: the writer thread would otherwise fall
         // further behind with each iteration and share the CPU with the next.
         project.lifecycle.wait_for_pending_write();
         bench.ResumeTiming();
     }
+    bench.counters["ui_cpu_ms"] = ui_cpu / static_cast<double>(bench.iterations());
     if (project.host.failures > 0) {
         bench.SkipWithError("a write failed");
     }
@@ -224,34 +239,43 @@ public:
     std::map<std::string, double> medians;
 };
 
-// Run as "bench_saving --memory": in a process of its own, the project is opened from its file as
-// the Editor opens it (nothing else held), then edited 20 times.
-int measure_memory() {
-    QString project_path;
-    {
-        Fixture& f = fixture();
-        project_path = f.dir.filePath(QStringLiteral("memory.vt"));
-        f.dir.setAutoRemove(false);
+// Run as "bench_saving --memory [--keep]": in a process of its own, the project is opened from its
+// file as the Editor opens it (nothing else held), then edited 20 times.
+int measure_memory(bool keep_file) {
+    // The project is generated and written by a child process, so that nothing of the generator
+    // stays in this one's heap.
+    QTemporaryDir dir;
+    dir.setAutoRemove(!keep_file);
+    const QString project_path = dir.filePath(QStringLiteral("memory.vt"));
+    const pid_t child = fork();
+    if (child == 0) {
         ProjectFile writer;
         writer.set_current_project_path(project_path);
-        writer.write_state_to_current_project(f.with_photos);
+        const bool written = writer.write_state_to_current_project(fixture().with_photos);
+        fixture().dir.remove();
+        _exit(written ? 0 : 1);
     }
-    // The fixture's JSON trees are not part of an Editor: freed before measuring.
-    fixture().with_photos = Json();
-    fixture().without_photos = Json();
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
     const std::size_t before = resident_bytes();
     ProjectState state;
     ProjectFile file;
     QuietHost host{state};
     ProjectLifecycle lifecycle{true, state, file, host};
-    const auto data = file.read_project_state(project_path);
-    if (!data) {
-        std::fprintf(stderr, "cannot read %s\n", project_path.toUtf8().constData());
-        return 1;
+    {
+        const auto data = file.read_project_state(project_path);
+        if (!data) {
+            std::fprintf(stderr, "cannot read %s\n", project_path.toUtf8().constData());
+            return 1;
+        }
+        file.set_current_project_path(project_path);
+        lifecycle.start_project_history();
+        state = restore_state(ProjectState{}, *data);
     }
-    file.set_current_project_path(project_path);
-    lifecycle.start_project_history();
-    state = restore_state(ProjectState{}, *data);
     for (std::size_t i = 0; i < MAX_UNDO_STATES; ++i) {
         lifecycle.apply_edit([&](ProjectState& s) {
             s.blocks[i * 37 % s.blocks.size()].text = "edited " + std::to_string(i);
@@ -269,7 +293,10 @@ int measure_memory() {
                 static_cast<double>(lifecycle.undo_stack().memory_size()) / 1e6);
     std::printf("  kept compressed photos                     %7.1f MB\n",
                 static_cast<double>(file.kept_photo_bytes()) / 1e6);
-    QDir(QFileInfo(project_path).absolutePath()).removeRecursively();
+    if (keep_file) {
+        // For checking the file with other readers of the format.
+        std::printf("  file written after the edits: %s\n", project_path.toUtf8().constData());
+    }
     return 0;
 }
 
@@ -279,7 +306,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--memory") {
-            return measure_memory();
+            return measure_memory(i + 1 < argc && std::string_view(argv[i + 1]) == "--keep");
         }
     }
     benchmark::Initialize(&argc, argv);

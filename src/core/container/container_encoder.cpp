@@ -353,6 +353,7 @@ ContainerBytes ContainerEncoder::encode(const std::vector<ContainerAsset>& asset
         text += PROJECT_MEMBER;
         built->envelope.feed(text, Z_NO_FLUSH, to_payload);
         built->envelope_size += text.size();
+        built->entry_bytes.shrink_to_fit();  // kept for as long as the photos stay the same
         prefix_ = std::move(built);
         ++prefix_builds_;
     }
