@@ -2,6 +2,7 @@
 #include "core/container/project_file.h"
 #include "core/container/project_integrity_key.h"
 #include "core/container/zip_archive.h"
+#include "core/lifecycle/background_writer.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <atomic>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 
@@ -333,6 +337,206 @@ TEST_F(ContainerWriterTest, KilledWriterNeverLeavesAnUnreadableFile) {
     for (const QString& name : files_in_folder()) {
         if (name != "plan.vt" && name != "big.png") {
             EXPECT_TRUE(temporary.match(name).hasMatch()) << name.toStdString();
+        }
+    }
+}
+
+// Each entry of an archive through libzip with its consistency checks, inflated by libzip and
+// checked against its CRC-32: what any zip reader would see.
+std::map<std::string, std::string> entries_as_any_reader_sees_them(const QString& container) {
+    int error = 0;
+    zip_t* zip =
+        zip_open(QFile::encodeName(container).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    EXPECT_NE(zip, nullptr) << "libzip error " << error;
+    std::map<std::string, std::string> entries;
+    if (zip == nullptr) {
+        return entries;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
+        EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE) << stat.name;
+        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+        EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()), static_cast<zip_int64_t>(stat.size));
+        char extra = 0;
+        EXPECT_EQ(zip_fread(file, &extra, 1), 0);  // the CRC-32 is checked at the end
+        zip_fclose(file);
+        EXPECT_EQ(
+            crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())),
+            stat.crc);
+        entries.emplace(stat.name, std::move(bytes));
+    }
+    zip_discard(zip);
+    return entries;
+}
+
+// The writer keeps the compressed photos from one write to the next. A series of edits, photos
+// added, kept and removed, written by one writer gives at every step exactly the entries a fresh
+// writer gives for the same state, and files any zip reader reads back to the same state.
+TEST_F(ContainerWriterTest, WritesThatKeepThePhotosGiveTheBytesOfAFullWrite) {
+    std::mt19937 random(5);
+    std::vector<std::string> photos;
+    for (int i = 0; i < 4; ++i) {
+        QByteArray bytes(30000 + 7 * i, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(random());
+        }
+        const QString file = path(QStringLiteral("photos/p%1.png").arg(i));
+        ASSERT_TRUE(test::write_file(file, bytes));
+        photos.push_back(file.toStdString());
+    }
+    json state = devs_state({photos[0], photos[1]});
+    state["blocks"] = json::array();
+    struct Step {
+        const char* what;
+        std::function<void(json&)> edit;
+        bool photos_change;
+    };
+    const std::vector<Step> steps = {
+        {"first write", [](json&) {}, true},
+        {"text edit", [](json& s) { s["language"] = "Deutsch"; }, false},
+        {"many blocks",
+         [](json& s) {
+             for (int i = 0; i < 2000; ++i) {
+                 s["blocks"].push_back({{"id", i}, {"text", "b" + std::to_string(i * 31)}});
+             }
+         },
+         false},
+        {"photo added",
+         [&](json& s) {
+             s["devs_list"]["QA"].push_back({{"last_name", "New"}, {"image_path", photos[2]}});
+         },
+         true},
+        {"blocks removed", [](json& s) { s["blocks"] = json::array(); }, false},
+        {"photo removed", [](json& s) { s["devs_list"]["QA"].erase(0); }, true},
+        {"photo swapped for another",
+         [&](json& s) { s["devs_list"]["QA"][0]["image_path"] = photos[3]; }, true},
+        {"dev renamed", [](json& s) { s["devs_list"]["QA"][0]["last_name"] = "Renamed"; }, false},
+        {"every photo gone", [](json& s) { s["devs_list"] = json::object(); }, true},
+    };
+    std::size_t builds = writer.photo_prefix_builds();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit(state);
+        ASSERT_TRUE(writer.write_state_to_current_project(state));
+        const std::size_t now = writer.photo_prefix_builds();
+        EXPECT_EQ(now - builds, step.photos_change ? 1U : 0U);
+        builds = now;
+
+        ProjectFile fresh;
+        fresh.set_current_project_path(path("fresh.vt"));
+        ASSERT_TRUE(fresh.write_state_to_current_project(state));
+        const auto kept = entries_as_any_reader_sees_them(project);
+        const auto full = entries_as_any_reader_sees_them(path("fresh.vt"));
+        ASSERT_EQ(kept.size(), 2U);
+        EXPECT_TRUE(kept == full);
+
+        ProjectFile reader;
+        const auto read_kept = reader.read_project_state(project);
+        const auto read_full = reader.read_project_state(path("fresh.vt"));
+        ASSERT_TRUE(read_kept) << reader.last_project_read_error();
+        ASSERT_TRUE(read_full) << reader.last_project_read_error();
+        // Equal but for where the photos were unpacked.
+        const auto without_photos = [](json value) {
+            for (auto& [team, devs] : value["devs_list"].items()) {
+                for (auto& dev : devs) {
+                    dev.erase("image_path");
+                }
+            }
+            return value;
+        };
+        EXPECT_EQ(without_photos(*read_kept), without_photos(*read_full));
+        EXPECT_EQ((*read_kept)["blocks"].size(), state["blocks"].size());
+    }
+}
+
+// The writer thread writes in order, drops a waiting state for a newer one, and its results say
+// which write failed and why.
+TEST_F(ContainerWriterTest, BackgroundWriterWritesTheNewestStateAndReportsFailures) {
+    std::atomic<int> notified = 0;
+    {
+        BackgroundWriter background(writer, [&] { ++notified; });
+        for (int i = 0; i < 30; ++i) {
+            json state = devs_state({});
+            state["marker"] = i;
+            background.submit(static_cast<std::uint64_t>(i), project,
+                              std::make_shared<const json>(std::move(state)));
+        }
+        background.wait_until_idle();
+        EXPECT_TRUE(background.idle());
+        EXPECT_EQ(background.writes_done() + background.states_dropped(), 30U);
+        const auto results = background.take_results();
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back().ticket, 29U);
+        for (std::size_t i = 1; i < results.size(); ++i) {
+            EXPECT_LT(results[i - 1].ticket, results[i].ticket);
+        }
+        for (const auto& result : results) {
+            EXPECT_TRUE(result.written) << result.error;
+        }
+        ProjectFile reader;
+        EXPECT_EQ((*reader.read_project_state(project))["marker"], 29);
+
+        ASSERT_TRUE(test::write_file(path("blocked"), "not a folder"));
+        background.submit(30, path("blocked/plan.vt"),
+                          std::make_shared<const json>(devs_state({})));
+        background.wait_until_idle();
+        const auto failed = background.take_results();
+        ASSERT_EQ(failed.size(), 1U);
+        EXPECT_FALSE(failed[0].written);
+        EXPECT_EQ(failed[0].path, path("blocked/plan.vt"));
+        EXPECT_NE(failed[0].error.find("blocked"), std::string::npos) << failed[0].error;
+    }
+    EXPECT_GE(notified.load(), 2);
+}
+
+// The threaded writer killed at any moment leaves an earlier or the newest state, never a mix.
+TEST_F(ContainerWriterTest, KilledWriterThreadLeavesAnEarlierOrTheNewestState) {
+    QByteArray noise(512 << 10, '\0');
+    std::mt19937 random(9);
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    ASSERT_TRUE(test::write_file(path("big.png"), noise));
+    ASSERT_TRUE(writer.write_state_to_current_project(devs_state({})));
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProjectFile saver;
+            BackgroundWriter background(saver, {});
+            for (int i = 0; i < 2000; ++i) {
+                // Every state says what it is twice, far apart: a mix of two states disagrees.
+                json state =
+                    devs_state(i % 3 == 0 ? std::vector<std::string>{path("big.png").toStdString()}
+                                          : std::vector<std::string>{});
+                state["marker"] = i;
+                state["blocks"] = json::array();
+                for (int b = 0; b < 500 * (i % 4); ++b) {
+                    state["blocks"].push_back({{"id", b}, {"text", std::to_string(b * i)}});
+                }
+                state["zz_marker_again"] = i;
+                background.submit(static_cast<std::uint64_t>(i), project,
+                                  std::make_shared<const json>(std::move(state)));
+                usleep(500);
+            }
+            background.wait_until_idle();
+            _exit(0);
+        }
+        usleep(2000 + random() % 150000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        ProjectFile reader;
+        const auto read = reader.read_project_state(project);
+        ASSERT_TRUE(read) << "round " << round << ": " << reader.last_project_read_error();
+        if (read->contains("marker")) {
+            const int marker = (*read)["marker"];
+            EXPECT_EQ((*read)["zz_marker_again"], marker);
+            EXPECT_EQ((*read)["blocks"].size(), static_cast<std::size_t>(500 * (marker % 4)));
+            EXPECT_EQ((*read)["devs_list"]["QA"].size(), marker % 3 == 0 ? 1U : 0U);
         }
     }
 }

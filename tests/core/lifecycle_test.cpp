@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +78,9 @@ protected:
         });
     }
 
+    // Reads what is on disk once the writer thread is done.
     std::optional<Json> read_back(const QString& name) {
+        lifecycle_.wait_for_pending_write();
         ProjectFile reader(false);
         return reader.read_project_state(path(name));
     }
@@ -185,6 +189,7 @@ TEST_F(Lifecycle, WithAutoSaveOffChangesWaitForTheSaveButton) {
     // Switching auto-save on writes waiting changes at once.
     ASSERT_TRUE(rename_row("four"));
     lifecycle_.toggle_auto_save(true);
+    lifecycle_.wait_for_pending_write();
     EXPECT_FALSE(lifecycle_.has_unsaved_changes());
     EXPECT_FALSE(lifecycle_.save_button_enabled());
     EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "four");
@@ -195,6 +200,7 @@ TEST_F(Lifecycle, AFailedAutomaticWriteKeepsTheChangeUnsavedAndIsReportedOnce) {
     ASSERT_TRUE(write_file(path(QStringLiteral("blocked")), "not a folder"));
     open(QStringLiteral("blocked/plan.vt"));
     ASSERT_TRUE(rename_row("one"));
+    lifecycle_.wait_for_pending_write();
     EXPECT_TRUE(lifecycle_.has_unsaved_changes());
     ASSERT_EQ(host_.failures.size(), 1U);
     EXPECT_EQ(host_.failures[0].first, path(QStringLiteral("blocked/plan.vt")));
@@ -202,11 +208,13 @@ TEST_F(Lifecycle, AFailedAutomaticWriteKeepsTheChangeUnsavedAndIsReportedOnce) {
         << host_.failures[0].second.toStdString();
 
     ASSERT_TRUE(rename_row("two"));
+    lifecycle_.wait_for_pending_write();
     EXPECT_EQ(host_.failures.size(), 1U);  // once, not at every change
 
     // The folder becomes writable: the next change writes everything and clears the notice.
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("blocked"))));
     ASSERT_TRUE(rename_row("three"));
+    lifecycle_.wait_for_pending_write();
     EXPECT_FALSE(lifecycle_.has_unsaved_changes());
     EXPECT_EQ(host_.failure_hides, 1);
     EXPECT_EQ((*read_back(QStringLiteral("blocked/plan.vt")))["rows"][0]["topic"], "three");
@@ -215,7 +223,57 @@ TEST_F(Lifecycle, AFailedAutomaticWriteKeepsTheChangeUnsavedAndIsReportedOnce) {
     ASSERT_TRUE(QDir(path(QStringLiteral("blocked"))).removeRecursively());
     ASSERT_TRUE(write_file(path(QStringLiteral("blocked")), "not a folder"));
     ASSERT_TRUE(rename_row("four"));
+    lifecycle_.wait_for_pending_write();
     EXPECT_EQ(host_.failures.size(), 2U);
+}
+
+// The writer thread's reports reach the window through the event loop, without anyone waiting.
+TEST_F(Lifecycle, WriterThreadFailuresReachTheHostThroughTheEventLoop) {
+    ASSERT_TRUE(write_file(path(QStringLiteral("blocked")), "not a folder"));
+    open(QStringLiteral("blocked/plan.vt"));
+    ASSERT_TRUE(rename_row("one"));
+    QDeadlineTimer deadline(10000);
+    while (host_.failures.empty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(host_.failures.size(), 1U);
+    EXPECT_EQ(host_.failures[0].first, path(QStringLiteral("blocked/plan.vt")));
+    EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    EXPECT_FALSE(lifecycle_.write_pending());
+}
+
+// A write handed over before auto-save was switched off must not clear the mark of a change made
+// after it: that change is in no file.
+TEST_F(Lifecycle, AnEarlierWriteDoesNotClearTheMarkOfALaterChange) {
+    open(QStringLiteral("plan.vt"));
+    ASSERT_TRUE(rename_row("written"));
+    lifecycle_.toggle_auto_save(false);
+    ASSERT_TRUE(rename_row("only in memory"));
+    lifecycle_.wait_for_pending_write();
+    EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "written");
+}
+
+// Edits faster than the disk: the file ends with the newest state, and every undo step is the
+// state before its edit.
+TEST_F(Lifecycle, RapidEditsEndWithTheNewestStateOnDiskAndExactUndoSteps) {
+    open(QStringLiteral("plan.vt"));
+    for (int i = 1; i <= 15; ++i) {
+        ASSERT_TRUE(rename_row("edit " + std::to_string(i)));
+    }
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "edit 15");
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+    for (int i = 14; i >= 1; --i) {
+        ASSERT_TRUE(lifecycle_.undo_last_action());
+        EXPECT_EQ(state_.rows.at(0).topic, "edit " + std::to_string(i));
+    }
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "edit 1");
+    // A change made outside the edit road and saved is part of the next undo step's snapshot.
+    state_.rows.at(0).topic = "outside the road";
+    lifecycle_.save_state();
+    ASSERT_TRUE(rename_row("after"));
+    ASSERT_TRUE(lifecycle_.undo_last_action());
+    EXPECT_EQ(state_.rows.at(0).topic, "outside the road");
 }
 
 TEST_F(Lifecycle, TheReaderRecordsAndSavesNothing) {

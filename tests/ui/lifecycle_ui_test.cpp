@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +57,18 @@ protected:
         });
     }
 
+    // Waits for the window's automatic write, as closing does.
+    static void settle(VantrelleApp& window) { window.lifecycle().wait_for_pending_write(); }
+
+    // Lets the event loop run until done() holds or ten seconds passed.
+    static bool wait_for(const std::function<bool()>& done) {
+        QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired()) {
+            QTest::qWait(5);
+        }
+        return done();
+    }
+
     static std::string topic_in_file(const QString& file) {
         ProjectFile reader(false);
         const std::optional<Json> data = reader.read_project_state(file);
@@ -89,6 +104,7 @@ TEST_F(LifecycleUi, WithAutoSaveOnEveryChangeIsWrittenAtOnceAndTheSaveButtonStay
     auto window = window_on(project);
     EXPECT_TRUE(save_button_disabled(*window));
     ASSERT_TRUE(edit(*window, "Launch"));
+    settle(*window);
     EXPECT_EQ(topic_in_file(project), "Launch");
     EXPECT_FALSE(window->has_unsaved_changes());
     EXPECT_TRUE(save_button_disabled(*window));
@@ -126,6 +142,7 @@ TEST_F(LifecycleUi, TwentyOneChangesAndTwentyOneUndosLeaveTheStateAfterTheFirstC
     }
     EXPECT_EQ(window->state().rows.at(0).topic, "change 1");
     // Undoing is a change like any other: auto-save wrote it.
+    settle(*window);
     EXPECT_EQ(topic_in_file(project), "change 1");
 }
 
@@ -305,7 +322,9 @@ TEST_F(LifecycleUi, AFailedAutomaticWriteKeepsTheProjectUnsavedShowsANoticeAndCl
     auto window = window_on(project);
     const QString aside = block_folder(folder);
 
+    // The write fails on the writer thread; its report reaches the window through the event loop.
     ASSERT_TRUE(edit(*window, "only in memory"));
+    ASSERT_TRUE(wait_for([&] { return window->save_failure_notice() != nullptr; }));
     EXPECT_TRUE(window->has_unsaved_changes());
     SaveFailureNotice* notice = window->save_failure_notice();
     ASSERT_NE(notice, nullptr);
@@ -318,6 +337,7 @@ TEST_F(LifecycleUi, AFailedAutomaticWriteKeepsTheProjectUnsavedShowsANoticeAndCl
     EXPECT_TRUE(boxes(*window).boxes.empty());  // nothing modal interrupted the work
 
     ASSERT_TRUE(edit(*window, "still only in memory"));
+    settle(*window);
     EXPECT_EQ(window->save_failure_notice(), notice);  // told once, not at every change
 
     // Closing asks; a save that fails again keeps the window open with the work.
@@ -331,6 +351,7 @@ TEST_F(LifecycleUi, AFailedAutomaticWriteKeepsTheProjectUnsavedShowsANoticeAndCl
     // Once the folder is back the next write succeeds, the notice goes and closing asks nothing.
     unblock_folder(folder, aside);
     ASSERT_TRUE(edit(*window, "written"));
+    settle(*window);
     EXPECT_FALSE(window->has_unsaved_changes());
     QTest::qWait(0);
     EXPECT_EQ(window->save_failure_notice(), nullptr);
@@ -338,6 +359,38 @@ TEST_F(LifecycleUi, AFailedAutomaticWriteKeepsTheProjectUnsavedShowsANoticeAndCl
     boxes(*window).boxes.clear();
     EXPECT_TRUE(window->on_close());
     EXPECT_TRUE(boxes(*window).boxes.empty());
+}
+
+// Writes run on the writer thread; closing the window waits for the last one, and when it fails
+// the question about unsaved changes comes before the window goes.
+TEST_F(LifecycleUi, ClosingWaitsForThePendingWriteAndAsksWhenItFailed) {
+    ProjectState large = new_state();
+    for (int i = 0; i < 4000; ++i) {
+        Block block;
+        block.id = large.create_block_id();
+        block.start = large.begin_date;
+        block.end = large.begin_date.addDays(i % 30);
+        block.text = "block " + std::to_string(i);
+        block.team_tags = {"Defaut"};
+        large.blocks.push_back(block);
+    }
+    const QString project = write_state(QStringLiteral("work/plan.vt"), large);
+    {
+        auto window = window_on(project);
+        ASSERT_TRUE(edit(*window, "last edit before closing"));
+        EXPECT_TRUE(window->on_close());
+        EXPECT_FALSE(window->lifecycle().write_pending());
+        EXPECT_EQ(topic_in_file(project), "last edit before closing");
+        EXPECT_TRUE(boxes(*window).boxes.empty());
+    }
+    auto window = window_on(project);
+    const QString aside = block_folder(path(QStringLiteral("work")));
+    ASSERT_TRUE(edit(*window, "cannot be written"));
+    boxes(*window).answer_yes = false;
+    EXPECT_TRUE(window->on_close());
+    ASSERT_EQ(boxes(*window).boxes.size(), 1U);
+    EXPECT_EQ(boxes(*window).boxes[0].title, window->t("unsaved_changes_title"));
+    unblock_folder(path(QStringLiteral("work")), aside);
 }
 
 TEST_F(LifecycleUi, TheMissingProjectPopupOffersANewProjectInTheEditorOnly) {

@@ -26,6 +26,7 @@
 #include <set>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -491,74 +492,28 @@ ProjectFile::PhotoPtr ProjectFile::photo_bytes(const QString& photo) {
 
 namespace {
 
-template <typename Assets>
-std::string envelope_text(const Json& project, const Assets& assets) {
-    // Written by hand rather than through a JSON value so the Base64 texts are encoded once, in
-    // place; the layout is exactly that of the sorted compact form ("assets" < "project", and
-    // std::map orders names by their UTF-8 bytes as the sorted form does).
-    std::vector<std::string> names;
-    names.reserve(assets.size());
-    std::size_t size = 0;
-    for (const auto& [name, photo] : assets) {
-        names.push_back(canonical_json(Json(name)));
-        size += names.back().size() + 4 + base64_encoded_size(photo->bytes.size());
-    }
-    const std::string project_text = canonical_json(project);
-    std::string text;
-    text.reserve(size + project_text.size() + 32);
-    text += "{\"assets\":{";
-    std::size_t index = 0;
-    for (const auto& [name, photo] : assets) {
-        if (index > 0) {
-            text += ',';
-        }
-        text += names[index++];
-        text += ":\"";
-        const std::size_t at = text.size();
-        text.append(base64_encoded_size(photo->bytes.size()), '\0');
-        encode_base64_to(photo->bytes, text.data() + at);
-        text += '"';
-    }
-    text += "},\"project\":";
-    text += project_text;
-    text += '}';
-    return text;
-}
-
-std::string project_manifest_text(const std::string& payload) {
-    nlohmann::ordered_json manifest = {
-        {"type", PROJECT_CONTAINER_TYPE},
-        {"version", PROJECT_CONTAINER_VERSION},
-        {"payload_entry", PROJECT_PAYLOAD_ENTRY},
-        {"payload_encoding", PROJECT_PAYLOAD_ENCODING},
-        {"hash_algorithm", PROJECT_HASH_ALGORITHM},
-        {"payload_hash", sha256_hex(payload)},
-        {"signature_algorithm", PROJECT_SIGNATURE_ALGORITHM},
-        {"encryption", {{"enabled", false}, {"scheme", PROJECT_ENCRYPTION_SCHEME}}},
-    };
-    manifest["signature"] = sign_project_manifest(Json::parse(manifest.dump()));
-    return manifest.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
-}
-
-// Creates path (which must not exist), writes bytes and forces them to the disk.
-bool write_new_file_durably(const QString& path, std::string_view bytes) {
+// Creates path (which must not exist), writes the pieces one after the other and forces them to
+// the disk.
+bool write_new_file_durably(const QString& path, const std::vector<std::string_view>& pieces) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         return false;
     }
-    std::size_t done = 0;
     bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
+    for (const std::string_view bytes : pieces) {
+        std::size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                ok = false;
+                break;
+            }
+            done += static_cast<std::size_t>(written);
         }
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(written);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -586,58 +541,62 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
         last_project_write_error_ = "No project file is open.";
         return false;
     }
-    const QFileInfo target(current_project_path_);
+    WriteOutcome outcome = write_state_to(current_project_path_, state);
+    if (!outcome.written) {
+        last_project_write_error_ = std::move(outcome.error);
+        return false;
+    }
+    invalidate_project_read_cache(current_project_path_);
+    return true;
+}
+
+ProjectFile::WriteOutcome ProjectFile::write_state_to(const QString& path, const Json& state) {
+    if (!editor_enabled_) {
+        return {false, "This edition does not write projects."};
+    }
+    if (path.isEmpty()) {
+        return {false, "No project file is open."};
+    }
+    const std::lock_guard<std::mutex> lock(write_mutex_);
+    const QFileInfo target(path);
     const QString folder = target.absolutePath();
     const QString temp = folder + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     try {
         if (!QDir().mkpath(folder)) {
-            last_project_write_error_ = "Cannot create the folder '" +
-                                        QDir::toNativeSeparators(folder).toStdString() + "'.";
-            return false;
+            return {false, "Cannot create the folder '" +
+                               QDir::toNativeSeparators(folder).toStdString() + "'."};
         }
         const PackagedProjectState packaged = build_packaged_project_state(state);
-        const std::string envelope = envelope_text(packaged.project, packaged.assets);
-        // The reader refuses these sizes; writing such a file would replace a readable project
-        // by one that can no longer be opened.
-        if (envelope.size() > static_cast<std::size_t>(PROJECT_ARCHIVE_MAX_TOTAL_SIZE)) {
-            last_project_write_error_ = "The project is too large to be saved.";
-            return false;
+        std::vector<ContainerAsset> assets;
+        assets.reserve(packaged.assets.size());
+        // std::map orders the names by their UTF-8 bytes, as the sorted envelope does.
+        for (const auto& [name, photo] : packaged.assets) {
+            assets.push_back({name, photo->bytes});
         }
-        const std::string payload = encode_project_payload(envelope);
-        if (payload.size() > static_cast<std::size_t>(PROJECT_ARCHIVE_MAX_ENTRY_SIZE)) {
-            last_project_write_error_ = "The project is too large to be saved.";
-            return false;
-        }
-        const std::string manifest = project_manifest_text(payload);
-        const std::string archive =
-            build_zip_archive({{std::string(PROJECT_MANIFEST_ENTRY), manifest},
-                               {std::string(PROJECT_PAYLOAD_ENTRY), payload}},
-                              PROJECT_COMPRESSION_LEVEL);
-        if (!write_new_file_durably(temp, archive)) {
-            last_project_write_error_ = "Cannot write in the folder '" +
-                                        QDir::toNativeSeparators(folder).toStdString() +
-                                        "': " + std::strerror(errno) + ".";
+        const ContainerBytes archive =
+            encoder_.encode(assets, canonical_json(packaged.project), std::time(nullptr));
+        if (!write_new_file_durably(temp, archive.pieces)) {
+            const std::string reason = std::strerror(errno);
             QFile::remove(temp);
-            return false;
+            return {false, "Cannot write in the folder '" +
+                               QDir::toNativeSeparators(folder).toStdString() + "': " + reason +
+                               "."};
         }
         if (::rename(QFile::encodeName(temp).constData(),
                      QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-            last_project_write_error_ =
-                "Cannot replace '" +
-                QDir::toNativeSeparators(target.absoluteFilePath()).toStdString() +
-                "': " + std::strerror(errno) + ".";
+            const std::string reason = std::strerror(errno);
             QFile::remove(temp);
-            return false;
+            return {false, "Cannot replace '" +
+                               QDir::toNativeSeparators(target.absoluteFilePath()).toStdString() +
+                               "': " + reason + "."};
         }
     } catch (const std::exception& error) {
-        last_project_write_error_ = error.what();
         QFile::remove(temp);
-        return false;
+        return {false, error.what()};
     }
     sync_folder(folder);
-    invalidate_project_read_cache(current_project_path_);
-    return true;
+    return {true, {}};
 }
 
 void ProjectFile::invalidate_project_read_cache(const QString& path) {
@@ -647,7 +606,24 @@ void ProjectFile::invalidate_project_read_cache(const QString& path) {
 
 void ProjectFile::clear_caches() {
     read_cache_.clear();
+    const std::lock_guard<std::mutex> lock(write_mutex_);
     photo_cache_.clear();
+    encoder_.reset();
+}
+
+std::size_t ProjectFile::photo_cache_size() const {
+    const std::lock_guard<std::mutex> lock(write_mutex_);
+    return photo_cache_.size();
+}
+
+std::size_t ProjectFile::photo_prefix_builds() const {
+    const std::lock_guard<std::mutex> lock(write_mutex_);
+    return encoder_.prefix_builds();
+}
+
+std::size_t ProjectFile::kept_photo_bytes() const {
+    const std::lock_guard<std::mutex> lock(write_mutex_);
+    return encoder_.kept_bytes();
 }
 
 void ProjectFile::remove_project_asset_dirs() {

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/container/container_encoder.h"
 
 // The project file: one reader for the three forms (signed version 3 container, older hashed zip
 // container, plain JSON project) and the one writer (always a version 3 container). The reader
@@ -71,6 +74,16 @@ public:
     // Why the last write failed, in English, naming the folder or file; empty after a success.
     const std::string& last_project_write_error() const { return last_project_write_error_; }
 
+    // The same write to any path, safe to call from a writer thread while this object reads on
+    // another: it uses only the photo cache and the kept compressed photos, which one lock
+    // guards, and neither the read cache nor the current path. The caller forgets cached reads
+    // of the file (invalidate_project_read_cache) once it hears of the success.
+    struct WriteOutcome {
+        bool written = false;
+        std::string error;  // why not, in English
+    };
+    WriteOutcome write_state_to(const QString& path, const nlohmann::json& state);
+
     // Forgets cached reads of that file.
     void invalidate_project_read_cache(const QString& path);
     // Forgets every cached read and every cached photo (a new project).
@@ -81,7 +94,11 @@ public:
     const std::vector<QString>& project_asset_dirs() const { return asset_dirs_; }
 
     std::size_t read_cache_size() const { return read_cache_.size(); }
-    std::size_t photo_cache_size() const { return photo_cache_.size(); }
+    std::size_t photo_cache_size() const;
+    // How many times the writer compressed the photos (they are kept from one write to the next
+    // while they stay the same), and the bytes it keeps for that.
+    std::size_t photo_prefix_builds() const;
+    std::size_t kept_photo_bytes() const;
 
 private:
     // A photo as read from its file, with the SHA-256 that names its asset entry. Shared between
@@ -112,8 +129,11 @@ private:
     std::string last_project_read_error_;
     std::string last_project_write_error_;
     std::map<ProjectFileKey, nlohmann::json> read_cache_;
-    std::map<ProjectFileKey, PhotoPtr> photo_cache_;
     std::vector<QString> asset_dirs_;
+    // The writer's side: photos read for packaging and the compressed photos of the last write.
+    mutable std::mutex write_mutex_;
+    std::map<ProjectFileKey, PhotoPtr> photo_cache_;
+    ContainerEncoder encoder_;
 };
 
 }  // namespace vantrelle

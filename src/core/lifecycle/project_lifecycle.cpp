@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "core/app/date_range.h"
 #include "core/lifecycle/linked_paths.h"
 #include "core/model/state_json.h"
@@ -10,7 +12,30 @@ namespace vantrelle {
 
 ProjectLifecycle::ProjectLifecycle(bool editor_enabled, ProjectState& state, ProjectFile& file,
                                    LifecycleHost& host)
-    : editor_enabled_(editor_enabled), state_(state), file_(file), host_(host) {}
+    : editor_enabled_(editor_enabled), state_(state), file_(file), host_(host) {
+    if (editor_enabled_) {
+        writer_ = std::make_unique<BackgroundWriter>(file_, [this] {
+            QMetaObject::invokeMethod(
+                &result_receiver_, [this] { collect_write_results(); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+ProjectLifecycle::~ProjectLifecycle() {
+    // Joins the writer thread before the receiver of its reports goes.
+    writer_.reset();
+}
+
+StateText ProjectLifecycle::current_state_text() {
+    if (!current_text_ && pending_text_) {
+        current_text_ = pending_text_->get();
+    }
+    pending_text_.reset();
+    if (!current_text_) {
+        current_text_ = state_text(serialize_state(state_));
+    }
+    return current_text_;
+}
 
 // ---- the edit road ----
 
@@ -19,24 +44,27 @@ bool ProjectLifecycle::apply_edit(const Change& change) {
         return false;
     }
     // Taken before the change and kept only when the change did something, so a gesture or a
-    // dialog that ends without a change leaves no empty undo step.
-    Json snapshot = serialize_state(state_);
+    // dialog that ends without a change leaves no empty undo step. After an edit on this road the
+    // text its save made is this snapshot already.
+    StateText snapshot = current_state_text();
     bool changed = false;
     try {
         changed = change(state_);
     } catch (...) {
         // A change never stays half done.
-        host_.restore_undo_snapshot(snapshot);
+        forget_state_text();
+        host_.restore_undo_snapshot(parse_state_text(*snapshot));
         throw;
     }
     if (!changed) {
         return false;
     }
+    forget_state_text();
     if (!restoring_) {
         undo_.push(std::move(snapshot));
     }
     host_.redraw_after_change();
-    save_state();
+    save_after_change();
     return true;
 }
 
@@ -65,11 +93,19 @@ EditResult ProjectLifecycle::drag_operation(const Operation& operation) {
 }
 
 bool ProjectLifecycle::apply_view_change(const Change& change) {
-    if (!change(state_)) {
+    bool changed = false;
+    try {
+        changed = change(state_);
+    } catch (...) {
+        forget_state_text();
+        throw;
+    }
+    if (!changed) {
         return false;
     }
+    forget_state_text();
     host_.redraw_after_change();
-    save_state();
+    save_after_change();
     return true;
 }
 
@@ -77,24 +113,26 @@ bool ProjectLifecycle::drag_step(const Change& change) {
     if (!editor_enabled_) {
         return false;
     }
-    std::optional<Json> snapshot;
+    StateText snapshot;
     if (!drag_recorded_ && !restoring_) {
-        snapshot = serialize_state(state_);
+        snapshot = current_state_text();
     }
     bool changed = false;
     try {
         changed = change(state_);
     } catch (...) {
+        forget_state_text();
         if (snapshot) {
-            host_.restore_undo_snapshot(*snapshot);
+            host_.restore_undo_snapshot(parse_state_text(*snapshot));
         }
         throw;
     }
     if (!changed) {
         return false;
     }
+    forget_state_text();
     if (snapshot) {
-        undo_.push(std::move(*snapshot));
+        undo_.push(std::move(snapshot));
         drag_recorded_ = true;
     }
     host_.redraw_after_change();
@@ -113,16 +151,20 @@ bool ProjectLifecycle::finish_drag() {
     const bool recorded = drag_recorded_;
     drag_recorded_ = false;
     if (recorded) {
-        save_state();
+        save_after_change();
     }
     return recorded;
 }
 
 void ProjectLifecycle::record_undo_state() {
+    // Called by code that changes the state itself next: what was kept may be stale already and
+    // is stale after.
+    forget_state_text();
     if (!editor_enabled_ || restoring_) {
         return;
     }
-    undo_.push(serialize_state(state_));
+    undo_.push(current_state_text());
+    forget_state_text();
 }
 
 bool ProjectLifecycle::undo_last_action(bool text_editor_open) {
@@ -130,29 +172,48 @@ bool ProjectLifecycle::undo_last_action(bool text_editor_open) {
         return false;
     }
     const std::optional<Json> snapshot = undo_.pop();
+    forget_state_text();
     host_.restore_undo_snapshot(*snapshot);
+    forget_state_text();
     // Auto-save writes the undone state; without it the project is marked unsaved.
-    save_state();
+    save_after_change();
     return true;
 }
 
 // ---- saving ----
 
 void ProjectLifecycle::save_state() {
+    // Called by code that changed the state outside the edit road.
+    forget_state_text();
+    save_after_change();
+}
+
+void ProjectLifecycle::save_after_change() {
     if (!editor_enabled_ || !has_project() || restoring_) {
         return;
     }
     if (!auto_save_enabled_) {
-        mark_project_dirty();
+        mark_project_dirty_at(++last_ticket_);
         return;
     }
     write_automatically();
+}
+
+void ProjectLifecycle::write_automatically() {
+    // One serialization: its tree goes to the writer thread, which also makes the text that
+    // stays as the state's (the next edit's undo snapshot).
+    auto tree = std::make_shared<const Json>(serialize_state(state_));
+    forget_state_text();
+    pending_text_ = std::make_shared<PendingStateText>(tree);
+    writer_->submit(++last_ticket_, file_.current_project_path(), std::move(tree), pending_text_);
 }
 
 bool ProjectLifecycle::write_state_to_current_project() {
     if (!editor_enabled_ || !has_project()) {
         return false;
     }
+    // An earlier automatic write must not land after this one.
+    wait_for_pending_write();
     if (!file_.write_state_to_current_project(serialize_state(state_))) {
         return false;
     }
@@ -164,21 +225,60 @@ bool ProjectLifecycle::write_state_to_current_project() {
     return true;
 }
 
-bool ProjectLifecycle::write_automatically() {
-    if (write_state_to_current_project()) {
-        return true;
+void ProjectLifecycle::wait_for_pending_write() {
+    if (!writer_) {
+        return;
     }
-    // The change is in memory only: keep it marked so closing asks, and say so once.
-    mark_project_dirty();
-    if (!auto_save_failure_reported_) {
-        auto_save_failure_reported_ = true;
-        host_.show_auto_save_failure(file_.current_project_path(),
-                                     QString::fromStdString(file_.last_project_write_error()));
+    writer_->wait_until_idle();
+    collect_write_results();
+}
+
+bool ProjectLifecycle::write_pending() const {
+    return writer_ && !writer_->idle();
+}
+
+void ProjectLifecycle::collect_write_results() {
+    if (!writer_) {
+        return;
     }
-    return false;
+    for (const BackgroundWriter::Result& result : writer_->take_results()) {
+        apply_write_result(result);
+    }
+}
+
+void ProjectLifecycle::apply_write_result(const BackgroundWriter::Result& result) {
+    if (result.written) {
+        file_.invalidate_project_read_cache(result.path);
+    }
+    if (result.path != file_.current_project_path()) {
+        return;  // a project that is no longer open (its end waited for the write)
+    }
+    if (!result.written) {
+        // The change is in memory only: keep it marked so closing asks, and say so once.
+        mark_project_dirty_at(result.ticket);
+        if (!auto_save_failure_reported_) {
+            auto_save_failure_reported_ = true;
+            host_.show_auto_save_failure(result.path, QString::fromStdString(result.error));
+        }
+        return;
+    }
+    // Changes made after this state was handed over (auto-save switched off meanwhile) stay
+    // marked.
+    if (!unsaved_changes_ || dirty_ticket_ <= result.ticket) {
+        clear_unsaved_mark();
+    }
+    if (auto_save_failure_reported_) {
+        auto_save_failure_reported_ = false;
+        host_.hide_auto_save_failure();
+    }
 }
 
 void ProjectLifecycle::mark_project_dirty() {
+    forget_state_text();
+    mark_project_dirty_at(++last_ticket_);
+}
+
+void ProjectLifecycle::mark_project_dirty_at(std::uint64_t ticket) {
     if (!has_project()) {
         return;
     }
@@ -186,6 +286,7 @@ void ProjectLifecycle::mark_project_dirty() {
         unsaved_since_ = QDateTime::currentDateTime();
     }
     unsaved_changes_ = true;
+    dirty_ticket_ = std::max(dirty_ticket_, ticket);
     host_.save_status_changed();
 }
 
@@ -206,6 +307,9 @@ bool ProjectLifecycle::save_project_as(const QString& new_path) {
     if (!editor_enabled_ || !has_project() || new_path.isEmpty()) {
         return false;
     }
+    // What is pending belongs to the old file and reports on it.
+    wait_for_pending_write();
+    forget_state_text();
     const QString old_path = file_.current_project_path();
     const QString old_dir = QFileInfo(old_path).absolutePath();
     const QString new_dir = QFileInfo(new_path).absolutePath();
@@ -225,12 +329,15 @@ bool ProjectLifecycle::save_project_as(const QString& new_path) {
 void ProjectLifecycle::toggle_auto_save(bool enabled) {
     auto_save_enabled_ = enabled;
     if (enabled && unsaved_changes_ && editor_enabled_ && has_project()) {
+        forget_state_text();
         write_automatically();
     }
     host_.save_status_changed();
 }
 
 void ProjectLifecycle::start_project_history() {
+    wait_for_pending_write();
+    forget_state_text();
     undo_.clear();
     drag_recorded_ = false;
     unsaved_changes_ = false;

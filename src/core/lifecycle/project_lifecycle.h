@@ -2,13 +2,17 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/container/project_file.h"
 #include "core/edit/edit_result.h"
+#include "core/lifecycle/background_writer.h"
 #include "core/lifecycle/undo_stack.h"
 #include "core/model/project_state.h"
 
@@ -19,6 +23,12 @@
 // An automatic write that fails does not pass silently: the project stays marked unsaved, so
 // closing asks, and the window is told once (until a later write succeeds) so it can say which
 // file could not be written and why.
+//
+// Automatic writes happen on a writer thread: an edit serializes the state once, keeps that text
+// as the next edit's undo snapshot and hands the state over. What the writes report comes back to
+// this object's thread through its event loop (or wait_for_pending_write), and only then touches
+// the unsaved mark and the window. Everything that replaces the project or its file, and closing,
+// waits for the pending write first.
 namespace vantrelle {
 
 // What the lifecycle needs from the window that shows the project.
@@ -47,6 +57,8 @@ public:
 
     ProjectLifecycle(bool editor_enabled, ProjectState& state, ProjectFile& file,
                      LifecycleHost& host);
+    // Finishes the pending write (without reporting it).
+    ~ProjectLifecycle();
     ProjectLifecycle(const ProjectLifecycle&) = delete;
     ProjectLifecycle& operator=(const ProjectLifecycle&) = delete;
 
@@ -95,6 +107,14 @@ public:
     bool write_state_to_current_project();
     // Notes an unsaved change (the first one keeps its time).
     void mark_project_dirty();
+    // Waits until the states handed to the writer thread are on disk, then reports what became
+    // of them (the unsaved mark, the failure notice). Before closing, opening, a new project or
+    // save as.
+    void wait_for_pending_write();
+    // True while the writer thread has a state of this project to write.
+    bool write_pending() const;
+    // Takes what the writer thread reported and applies it; called through the event loop.
+    void collect_write_results();
     // The save button: only with a project and auto-save off. False when the write failed.
     bool save_current_project();
     // Writes the project under new_path with its linked paths re-based to the new folder. On
@@ -120,8 +140,12 @@ public:
         explicit RestoringScope(ProjectLifecycle& lifecycle)
             : lifecycle_(lifecycle), previous_(lifecycle.restoring_) {
             lifecycle_.restoring_ = true;
+            lifecycle_.forget_state_text();
         }
-        ~RestoringScope() { lifecycle_.restoring_ = previous_; }
+        ~RestoringScope() {
+            lifecycle_.restoring_ = previous_;
+            lifecycle_.forget_state_text();
+        }
         RestoringScope(const RestoringScope&) = delete;
         RestoringScope& operator=(const RestoringScope&) = delete;
 
@@ -132,8 +156,20 @@ public:
     bool restoring() const { return restoring_; }
 
 private:
-    bool write_automatically();
+    // The text of the state as it is now: the one kept from the last serialization when nothing
+    // can have changed since, else a new one.
+    StateText current_state_text();
+    // The state may have changed: what was kept of its text is no longer its text.
+    void forget_state_text() {
+        current_text_.reset();
+        pending_text_.reset();
+    }
+    // After a change on the edit road: the write (handed to the writer thread) or the mark.
+    void save_after_change();
+    void write_automatically();
     void clear_unsaved_mark();
+    void mark_project_dirty_at(std::uint64_t ticket);
+    void apply_write_result(const BackgroundWriter::Result& result);
 
     bool editor_enabled_;
     ProjectState& state_;
@@ -146,6 +182,18 @@ private:
     bool drag_recorded_ = false;
     bool restoring_ = false;
     bool auto_save_failure_reported_ = false;
+    // The compact text of state_, kept while the lifecycle knows the state has not changed since
+    // it was made; empty otherwise.
+    StateText current_text_;
+    // The same, still being made by the writer thread (auto-save hands the state over untouched).
+    std::shared_ptr<PendingStateText> pending_text_;
+    // Every hand-over and every unsaved change takes the next ticket, so that a write that
+    // succeeds clears only the marks of changes it holds.
+    std::uint64_t last_ticket_ = 0;
+    std::uint64_t dirty_ticket_ = 0;
+    // Lives on the window's thread: the writer thread's reports are queued to it.
+    QObject result_receiver_;
+    std::unique_ptr<BackgroundWriter> writer_;
 };
 
 // The state of a new, empty project started on date today. Kept from previous: the language, the

@@ -4,26 +4,49 @@
 
 namespace vantrelle {
 
-void UndoStack::push(Json snapshot) {
+StateText state_text(const Json& state) {
+    return std::make_shared<const std::string>(
+        state.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+Json parse_state_text(const std::string& text) {
+    return Json::parse(text);
+}
+
+void UndoStack::push(StateText snapshot) {
     snapshots_.push_back(std::move(snapshot));
     while (snapshots_.size() > MAX_UNDO_STATES) {
         snapshots_.pop_front();
     }
 }
 
+void UndoStack::push(const Json& snapshot) {
+    push(state_text(snapshot));
+}
+
 std::optional<Json> UndoStack::pop() {
     if (snapshots_.empty()) {
         return std::nullopt;
     }
-    Json snapshot = std::move(snapshots_.back());
+    const StateText snapshot = std::move(snapshots_.back());
     snapshots_.pop_back();
-    return snapshot;
+    return parse_state_text(*snapshot);
 }
 
 void UndoStack::for_each_snapshot(const std::function<void(Json&)>& visit) {
-    for (Json& snapshot : snapshots_) {
-        visit(snapshot);
+    for (StateText& snapshot : snapshots_) {
+        Json tree = parse_state_text(*snapshot);
+        visit(tree);
+        snapshot = state_text(tree);
     }
+}
+
+std::size_t UndoStack::memory_size() const {
+    std::size_t total = 0;
+    for (const StateText& snapshot : snapshots_) {
+        total += snapshot->capacity();
+    }
+    return total;
 }
 
 }  // namespace vantrelle

@@ -321,6 +321,8 @@ bool VantrelleApp::on_close() {
         if (lifecycle_->auto_save_enabled()) {
             lifecycle_->save_state();
         }
+        // The write runs on the writer thread; whether it failed is known once it is done.
+        lifecycle_->wait_for_pending_write();
         // Also with auto-save on, when its write failed: the changes exist only in the window.
         if (lifecycle_->has_unsaved_changes() && !current_project_path_.isEmpty()) {
             const bool save = message_boxes_->ask_yes_no(

@@ -81,7 +81,8 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     if (redraw) {
         redraw_after_change();
         if (layout_built_) {
-            QTimer::singleShot(CENTER_ON_TODAY_AFTER_CHANGE_MS, this, [this] { center_on_today(); });
+            QTimer::singleShot(CENTER_ON_TODAY_AFTER_CHANGE_MS, this,
+                               [this] { center_on_today(); });
         }
     }
     return true;
@@ -117,7 +118,9 @@ void VantrelleApp::reset_to_new_project() {
 
 bool VantrelleApp::confirm_replacing_project() {
     // The project about to be replaced may hold changes that exist only in this window (auto-save
-    // off, or its write failed). Ask as closing does; a failed write keeps the project open.
+    // off, or its write failed). Ask as closing does; a failed write keeps the project open. Its
+    // last automatic write finishes first: if that fails, the question is asked now.
+    lifecycle_->wait_for_pending_write();
     if (!lifecycle_->has_unsaved_changes() || current_project_path_.isEmpty()) {
         return true;
     }

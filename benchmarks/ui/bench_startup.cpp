@@ -1,0 +1,166 @@
+// Start-up of the Editor on the large generated project (500 rows, 5,000 blocks) with 40 developer
+// photos of 200 KB, offscreen: the window is constructed with the project named on the command
+// line (reading the container, restoring the state, building the widgets, laying the Topics board
+// out) and then painted once (grab of the shown window). Phases, each on its own:
+//   BM_ReadContainer     reading the file (a new reader each time: photos unpacked again)
+//   BM_RestoreState      the state from the JSON read
+//   BM_ConstructWindow   the window up to its first paint
+//   BM_FirstPaint        showing and painting it
+//   BM_StartupToFirstPaint  both
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "core/app/preferences.h"
+#include "core/container/project_file.h"
+#include "core/model/state_json.h"
+#include "project_generator.h"
+#include "ui/app/vantrelle_app.h"
+
+namespace {
+
+using namespace vantrelle;
+
+constexpr int PHOTO_COUNT = 40;
+constexpr int PHOTO_SIZE = 200 * 1024;
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString project;
+    Json read;
+
+    Fixture() {
+        Json state = tools::generate_project_state({});
+        std::mt19937 random(42);
+        int photo = 0;
+        QDir().mkpath(dir.filePath(QStringLiteral("photos")));
+        for (auto& [team, devs] : state["devs_list"].items()) {
+            for (auto& dev : devs) {
+                if (photo == PHOTO_COUNT) {
+                    break;
+                }
+                QByteArray bytes(PHOTO_SIZE, '\0');
+                for (char& c : bytes) {
+                    c = static_cast<char>(random());
+                }
+                const QString path = dir.filePath(QStringLiteral("photos/dev_%1.jpg").arg(photo++));
+                QFile file(path);
+                file.open(QIODevice::WriteOnly);
+                file.write(bytes);
+                dev["image_path"] = path.toStdString();
+            }
+        }
+        project = dir.filePath(QStringLiteral("large.vt"));
+        ProjectFile writer;
+        writer.set_current_project_path(project);
+        if (!writer.write_state_to_current_project(state)) {
+            std::abort();
+        }
+        ProjectFile reader;
+        read = *reader.read_project_state(project);
+    }
+
+    StartupEnvironment environment() const {
+        StartupEnvironment environment = StartupEnvironment::with_program_dir(
+            dir.filePath(QStringLiteral("data")), QCoreApplication::applicationDirPath(),
+            dir.filePath(QStringLiteral("home")));
+        environment.maximize = false;
+        return environment;
+    }
+
+    std::unique_ptr<VantrelleApp> window() const {
+        auto made = std::make_unique<VantrelleApp>(project, environment());
+        made->resize(1920, 1080);
+        return made;
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void with_min_max(benchmark::internal::Benchmark* bench) {
+    bench->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    bench->ComputeStatistics(
+        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    bench->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void BM_ReadContainer(benchmark::State& bench) {
+    for (auto _ : bench) {
+        ProjectFile reader;
+        auto state = reader.read_project_state(fixture().project);
+        benchmark::DoNotOptimize(state);
+    }
+}
+BENCHMARK(BM_ReadContainer)->Apply(with_min_max);
+
+void BM_RestoreState(benchmark::State& bench) {
+    for (auto _ : bench) {
+        ProjectState state = restore_state(ProjectState{}, fixture().read);
+        benchmark::DoNotOptimize(state.blocks.data());
+    }
+}
+BENCHMARK(BM_RestoreState)->Apply(with_min_max);
+
+void BM_ConstructWindow(benchmark::State& bench) {
+    for (auto _ : bench) {
+        auto window = fixture().window();
+        bench.PauseTiming();
+        window.reset();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ConstructWindow)->Apply(with_min_max);
+
+void BM_FirstPaint(benchmark::State& bench) {
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        auto window = fixture().window();
+        bench.ResumeTiming();
+        window->show();
+        const QPixmap painted = window->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        bench.PauseTiming();
+        window.reset();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPaint)->Apply(with_min_max);
+
+void BM_StartupToFirstPaint(benchmark::State& bench) {
+    for (auto _ : bench) {
+        auto window = fixture().window();
+        window->show();
+        const QPixmap painted = window->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        bench.PauseTiming();
+        window.reset();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstPaint)->Apply(with_min_max);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include "core/lifecycle/background_writer.h"
+
+#include <utility>
+
+namespace vantrelle {
+
+StateText PendingStateText::get() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!text_) {
+        text_ = state_text(*state_);
+        state_.reset();
+    }
+    return text_;
+}
+
+BackgroundWriter::BackgroundWriter(ProjectFile& file, std::function<void()> notify)
+    : file_(file), notify_(std::move(notify)), thread_([this] { run(); }) {}
+
+BackgroundWriter::~BackgroundWriter() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void BackgroundWriter::submit(std::uint64_t ticket, const QString& path,
+                              std::shared_ptr<const Json> state,
+                              std::shared_ptr<PendingStateText> text) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!queue_.empty() && queue_.back().path == path) {
+            dropped_.push_back(std::move(queue_.back().state));
+            queue_.pop_back();
+            ++states_dropped_;
+        }
+        queue_.push_back({ticket, path, std::move(state), std::move(text)});
+    }
+    wake_.notify_all();
+}
+
+void BackgroundWriter::wait_until_idle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+bool BackgroundWriter::idle() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.empty() && !writing_;
+}
+
+std::vector<BackgroundWriter::Result> BackgroundWriter::take_results() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(results_, {});
+}
+
+std::size_t BackgroundWriter::writes_done() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return writes_done_;
+}
+
+std::size_t BackgroundWriter::states_dropped() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return states_dropped_;
+}
+
+void BackgroundWriter::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || !dropped_.empty(); });
+        if (!dropped_.empty()) {
+            auto garbage = std::exchange(dropped_, {});
+            lock.unlock();
+            garbage.clear();
+            lock.lock();
+            continue;
+        }
+        if (queue_.empty()) {
+            if (stopping_) {
+                return;
+            }
+            continue;
+        }
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        writing_ = true;
+        lock.unlock();
+
+        Result result{job.ticket, job.path, false, {}};
+        try {
+            ProjectFile::WriteOutcome outcome = file_.write_state_to(job.path, *job.state);
+            result.written = outcome.written;
+            result.error = std::move(outcome.error);
+        } catch (const std::exception& error) {
+            result.error = error.what();
+        }
+        job.state.reset();
+
+        lock.lock();
+        results_.push_back(std::move(result));
+        ++writes_done_;
+        lock.unlock();
+        if (notify_) {
+            notify_();
+        }
+        if (job.text) {
+            try {
+                job.text->get();
+            } catch (const std::exception&) {
+                // Out of memory: the window's thread makes the text when it needs it.
+            }
+            job.text.reset();
+        }
+        lock.lock();
+        writing_ = false;
+        if (queue_.empty()) {
+            idle_.notify_all();
+        }
+    }
+}
+
+}  // namespace vantrelle
