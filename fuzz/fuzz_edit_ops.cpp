@@ -99,7 +99,7 @@ const std::map<std::string, OpMaker>& op_makers() {
     static const std::map<std::string, OpMaker> makers = {
         {"set_board",
          [](Bytes& bytes, const ProjectState&) {
-             return Json{{"op", "set_board"}, {"board", std::string(BOARD_MODES[bytes.below(3)])}};
+             return Json{{"op", "set_board"}, {"board", std::string(board_mode_text(BOARD_MODE_ORDER[bytes.below(3)]))}};
          }},
         {"undo",
          [](Bytes&, const ProjectState&) {

@@ -1,8 +1,6 @@
 // Ops of the window itself: the board drop-down and undo.
 #include "core/edit/edit_ops.h"
-#include "core/model/constants.h"
-
-#include <algorithm>
+#include "core/model/state_json.h"
 
 namespace vantrelle {
 
@@ -16,14 +14,13 @@ void register_session_ops(EditOpTable& table) {
                 return problem;
             }
             const Json& board = op.at("board");
-            if (!board.is_string() || std::find(BOARD_MODES.begin(), BOARD_MODES.end(),
-                                                board.get<std::string>()) == BOARD_MODES.end()) {
+            if (!board.is_string() || !board_mode_from_text(board.get<std::string>())) {
                 return std::string("\"board\" must be \"Topics\", \"People\" or \"Time Summary\"");
             }
             return std::nullopt;
         },
         [](EditSession& session, const Json& op) {
-            const std::string board = op.at("board").get<std::string>();
+            const BoardMode board = *board_mode_from_text(op.at("board").get<std::string>());
             const bool changed = session.lifecycle().apply_view_change(
                 [&](ProjectState& state) { return state.switch_board_mode(board); });
             return OpOutcome{EditResult::from_changed(changed), {}};
