@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <queue>
 #include <string>
 #include <unordered_map>
 
@@ -349,7 +348,8 @@ DependencyRuleRun apply_dependency_rules(
     std::unordered_map<std::int64_t, std::int64_t> next_deltas;
     // Blocks to visit in the pass under way (a min-heap, so in list order) and in the next one.
     // in_pass[i] and in_next[i] hold the number of the pass block i is queued for.
-    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> queue;
+    // Kept as a vector heap so a long run of passes reuses its storage.
+    std::vector<std::size_t> queue;
     std::vector<std::size_t> next;
     std::vector<std::int64_t> in_pass(count, 0);
     std::vector<std::int64_t> in_next(count, 0);
@@ -397,7 +397,8 @@ DependencyRuleRun apply_dependency_rules(
                 queue_next(dependant);
                 if (pass > 1 && dependant > i && in_pass[dependant] != pass) {
                     in_pass[dependant] = pass;
-                    queue.push(dependant);
+                    queue.push_back(dependant);
+                    std::push_heap(queue.begin(), queue.end(), std::greater<>());
                 }
             }
             return true;
@@ -410,8 +411,9 @@ DependencyRuleRun apply_dependency_rules(
             }
         } else {
             while (!queue.empty() && within_limits) {
-                const std::size_t i = queue.top();
-                queue.pop();
+                std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+                const std::size_t i = queue.back();
+                queue.pop_back();
                 within_limits = visit(i);
             }
         }
@@ -423,11 +425,11 @@ DependencyRuleRun apply_dependency_rules(
         }
         run.changed = true;
         deltas.swap(next_deltas);
-        queue = {};
-        for (const std::size_t index : next) {
+        queue.assign(next.begin(), next.end());
+        for (const std::size_t index : queue) {
             in_pass[index] = pass + 1;
-            queue.push(index);
         }
+        std::make_heap(queue.begin(), queue.end(), std::greater<>());
     }
     // Still moving at the pass limit (a cycle of date-moving entries), or a rule would have left
     // the dates a file accepts: nothing of the run stays.
