@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -289,6 +290,9 @@ int measure_memory(bool keep_file) {
                 static_cast<double>(resident_bytes()) / 1e6);
     std::printf("  (before the project was opened             %7.1f MB)\n",
                 static_cast<double>(before) / 1e6);
+    malloc_trim(0);
+    std::printf("  the same after giving free heap back       %7.1f MB\n",
+                static_cast<double>(resident_bytes()) / 1e6);
     std::printf("  undo snapshots' own bytes                  %7.1f MB\n",
                 static_cast<double>(lifecycle.undo_stack().memory_size()) / 1e6);
     std::printf("  kept compressed photos                     %7.1f MB\n",
