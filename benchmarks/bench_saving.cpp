@@ -138,6 +138,9 @@ double thread_cpu_ms() {
 // writer thread's work.
 void BM_EditOnUiThread(benchmark::State& bench) {
     OpenProject project(fixture().with_photos, QStringLiteral("ui.vt"));
+    // The first edit after opening serializes its snapshot itself; every later one finds it made.
+    project.edit();
+    project.lifecycle.wait_for_pending_write();
     double ui_cpu = 0;
     for (auto _ : bench) {
         const double start = thread_cpu_ms();
@@ -160,6 +163,8 @@ void BM_EditToDisk(benchmark::State& bench) {
     const bool photos = bench.range(0) != 0;
     OpenProject project(photos ? fixture().with_photos : fixture().without_photos,
                         photos ? QStringLiteral("photos.vt") : QStringLiteral("plain.vt"));
+    project.edit();
+    project.lifecycle.wait_for_pending_write();
     for (auto _ : bench) {
         project.edit();
         project.lifecycle.wait_for_pending_write();
