@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +138,9 @@ double thread_cpu_ms() {
 // writer thread's work.
 void BM_EditOnUiThread(benchmark::State& bench) {
     OpenProject project(fixture().with_photos, QStringLiteral("ui.vt"));
+    // The first edit after opening serializes its snapshot itself; every later one finds it made.
+    project.edit();
+    project.lifecycle.wait_for_pending_write();
     double ui_cpu = 0;
     for (auto _ : bench) {
         const double start = thread_cpu_ms();
@@ -159,6 +163,8 @@ void BM_EditToDisk(benchmark::State& bench) {
     const bool photos = bench.range(0) != 0;
     OpenProject project(photos ? fixture().with_photos : fixture().without_photos,
                         photos ? QStringLiteral("photos.vt") : QStringLiteral("plain.vt"));
+    project.edit();
+    project.lifecycle.wait_for_pending_write();
     for (auto _ : bench) {
         project.edit();
         project.lifecycle.wait_for_pending_write();
@@ -289,6 +295,9 @@ int measure_memory(bool keep_file) {
                 static_cast<double>(resident_bytes()) / 1e6);
     std::printf("  (before the project was opened             %7.1f MB)\n",
                 static_cast<double>(before) / 1e6);
+    malloc_trim(0);
+    std::printf("  the same after giving free heap back       %7.1f MB\n",
+                static_cast<double>(resident_bytes()) / 1e6);
     std::printf("  undo snapshots' own bytes                  %7.1f MB\n",
                 static_cast<double>(lifecycle.undo_stack().memory_size()) / 1e6);
     std::printf("  kept compressed photos                     %7.1f MB\n",

@@ -239,7 +239,10 @@ TEST_F(Lifecycle, WriterThreadFailuresReachTheHostThroughTheEventLoop) {
     ASSERT_EQ(host_.failures.size(), 1U);
     EXPECT_EQ(host_.failures[0].first, path(QStringLiteral("blocked/plan.vt")));
     EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    // The writer may still be finishing the job (the undo text); the report stays single.
+    lifecycle_.wait_for_pending_write();
     EXPECT_FALSE(lifecycle_.write_pending());
+    EXPECT_EQ(host_.failures.size(), 1U);
 }
 
 // A write handed over before auto-save was switched off must not clear the mark of a change made

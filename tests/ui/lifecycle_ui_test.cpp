@@ -171,6 +171,7 @@ TEST_F(LifecycleUi, AnUnreadableFileOnOpenLeavesTheProjectAndItsUndoHistoryWithT
     EXPECT_EQ(window->lifecycle().undo_stack().size(), 2U);
     window->undo_last_action();
     EXPECT_EQ(window->state().rows.at(0).topic, "first");
+    settle(*window);
     EXPECT_EQ(topic_in_file(project), "first");
 }
 

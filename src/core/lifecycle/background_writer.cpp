@@ -2,15 +2,25 @@
 
 #include <utility>
 
+#include "core/model/state_json.h"
+
 namespace vantrelle {
 
 StateText PendingStateText::get() {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!text_) {
-        text_ = state_text(*state_);
+        text_ = state_text(serialize_state(*state_));
         state_.reset();
     }
     return text_;
+}
+
+void PendingStateText::make_from(const Json& tree) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!text_) {
+        text_ = state_text(tree);
+        state_.reset();
+    }
 }
 
 BackgroundWriter::BackgroundWriter(ProjectFile& file, std::function<void()> notify)
@@ -26,16 +36,25 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::submit(std::uint64_t ticket, const QString& path,
-                              std::shared_ptr<const Json> state,
+                              std::shared_ptr<const Json> state) {
+    enqueue({ticket, path, std::move(state), nullptr, nullptr});
+}
+
+void BackgroundWriter::submit(std::uint64_t ticket, const QString& path,
+                              std::shared_ptr<const ProjectState> state,
                               std::shared_ptr<PendingStateText> text) {
+    enqueue({ticket, path, nullptr, std::move(state), std::move(text)});
+}
+
+void BackgroundWriter::enqueue(Job job) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!queue_.empty() && queue_.back().path == path) {
-            dropped_.push_back(std::move(queue_.back().state));
+        if (!queue_.empty() && queue_.back().path == job.path) {
+            dropped_.push_back(std::move(queue_.back()));
             queue_.pop_back();
             ++states_dropped_;
         }
-        queue_.push_back({ticket, path, std::move(state), std::move(text)});
+        queue_.push_back(std::move(job));
     }
     wake_.notify_all();
 }
@@ -89,13 +108,16 @@ void BackgroundWriter::run() {
 
         Result result{job.ticket, job.path, false, {}};
         try {
+            if (!job.state) {
+                job.state = std::make_shared<const Json>(serialize_state(*job.records));
+                job.records.reset();
+            }
             ProjectFile::WriteOutcome outcome = file_.write_state_to(job.path, *job.state);
             result.written = outcome.written;
             result.error = std::move(outcome.error);
         } catch (const std::exception& error) {
             result.error = error.what();
         }
-        job.state.reset();
 
         lock.lock();
         results_.push_back(std::move(result));
@@ -104,14 +126,14 @@ void BackgroundWriter::run() {
         if (notify_) {
             notify_();
         }
-        if (job.text) {
+        if (job.text && job.state) {
             try {
-                job.text->get();
+                job.text->make_from(*job.state);
             } catch (const std::exception&) {
                 // Out of memory: the window's thread makes the text when it needs it.
             }
-            job.text.reset();
         }
+        job = Job{};
         lock.lock();
         writing_ = false;
         if (queue_.empty()) {

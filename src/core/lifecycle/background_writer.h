@@ -25,17 +25,20 @@
 namespace vantrelle {
 
 // The compact text of a state handed to the writer thread. The writer makes it once the file is
-// written, so that the window's thread, which keeps it as the next undo snapshot, does not have to;
-// whichever side needs it first makes it.
+// written, from the tree it wrote, so that the window's thread, which keeps it as the next undo
+// snapshot, does not have to; whichever side needs it first makes it.
 class PendingStateText {
 public:
-    explicit PendingStateText(std::shared_ptr<const Json> state) : state_(std::move(state)) {}
-    // The text, made now from the state when nobody made it yet.
+    explicit PendingStateText(std::shared_ptr<const ProjectState> state)
+        : state_(std::move(state)) {}
+    // The text, made now when nobody made it yet.
     StateText get();
+    // The writer's serialization of the same state: the text is made from it unless made already.
+    void make_from(const Json& tree);
 
 private:
     std::mutex mutex_;
-    std::shared_ptr<const Json> state_;
+    std::shared_ptr<const ProjectState> state_;
     StateText text_;
 };
 
@@ -55,9 +58,11 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // text, when given, is made on the writer thread after the write.
-    void submit(std::uint64_t ticket, const QString& path, std::shared_ptr<const Json> state,
-                std::shared_ptr<PendingStateText> text = nullptr);
+    void submit(std::uint64_t ticket, const QString& path, std::shared_ptr<const Json> state);
+    // A copy of the records: the writer thread serializes it (the window's thread only copies),
+    // writes it and then makes text from the same serialization.
+    void submit(std::uint64_t ticket, const QString& path,
+                std::shared_ptr<const ProjectState> state, std::shared_ptr<PendingStateText> text);
     // Blocks until every state handed over is written or dropped.
     void wait_until_idle();
     bool idle() const;
@@ -73,8 +78,11 @@ private:
         std::uint64_t ticket = 0;
         QString path;
         std::shared_ptr<const Json> state;
+        std::shared_ptr<const ProjectState> records;
         std::shared_ptr<PendingStateText> text;
     };
+
+    void enqueue(Job job);
 
     void run();
 
@@ -85,7 +93,7 @@ private:
     std::condition_variable idle_;
     std::deque<Job> queue_;
     // Dropped states are freed on the writer thread: a large state takes a while to free.
-    std::vector<std::shared_ptr<const Json>> dropped_;
+    std::vector<Job> dropped_;
     std::vector<Result> results_;
     bool writing_ = false;
     bool stopping_ = false;

@@ -200,12 +200,14 @@ void ProjectLifecycle::save_after_change() {
 }
 
 void ProjectLifecycle::write_automatically() {
-    // One serialization: its tree goes to the writer thread, which also makes the text that
-    // stays as the state's (the next edit's undo snapshot).
-    auto tree = std::make_shared<const Json>(serialize_state(state_));
+    // A copy of the records is all this thread pays: the writer thread serializes it once, writes
+    // it and makes from the same serialization the text that stays as the state's (the next
+    // edit's undo snapshot).
+    auto records = std::make_shared<const ProjectState>(state_);
     forget_state_text();
-    pending_text_ = std::make_shared<PendingStateText>(tree);
-    writer_->submit(++last_ticket_, file_.current_project_path(), std::move(tree), pending_text_);
+    pending_text_ = std::make_shared<PendingStateText>(records);
+    writer_->submit(++last_ticket_, file_.current_project_path(), std::move(records),
+                    pending_text_);
 }
 
 bool ProjectLifecycle::write_state_to_current_project() {
