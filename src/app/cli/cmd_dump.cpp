@@ -29,7 +29,7 @@ int run_dump(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // Linked files are stored relative to the project's own folder.
     RestoreEnvironment environment{QFileInfo(path).absoluteDir().absolutePath()};
     const ProjectState state = restore_state(ProjectState{}, *data, environment);
-    out << serialize_state(state).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    print_state(state, out);
     reader.remove_project_asset_dirs();
     return 0;
 }

@@ -290,7 +290,7 @@ std::optional<Json> build_workspace_photo_payload(const std::string& image_path)
 std::string serialize_workspace_file(const ProjectState& state, bool portable_images) {
     const Workspace workspace = workspace_of(state);
     OrderedJson file = OrderedJson::object();
-    file["type"] = WORKSPACE_FILE_TYPE;
+    file["type"] = std::string(WORKSPACE_FILE_TYPE);
     file["version"] = WORKSPACE_FILE_VERSION;
     OrderedJson key_dates = OrderedJson::array();
     for (const auto& key_date : workspace.key_dates) {
