@@ -86,7 +86,7 @@ std::string WorkspacePhotoFolder::materialize(const Json& payload) {
         known != files_.end() && QFileInfo(known->second).isFile() && QFileInfo(dir_).isDir()) {
         return known->second.toStdString();
     }
-    if (!ensure_folder()) {
+    if (!ensure_folder() || files_.size() >= WORKSPACE_MAX_PHOTO_FILES) {
         return {};
     }
     const QString path = dir_ + QLatin1Char('/') + QString::fromStdString(name);

@@ -13,6 +13,9 @@
 namespace vantrelle {
 
 inline constexpr std::string_view WORKSPACE_PHOTO_TEMP_DIR_PREFIX = "vantrelle_workspace_assets_";
+// Distinct photos one folder holds at most. Far above any real team list; it keeps a hostile file
+// of a million tiny distinct photos from filling the temporary folder file by file.
+inline constexpr std::size_t WORKSPACE_MAX_PHOTO_FILES = 10000;
 
 class WorkspacePhotoFolder {
 public:
@@ -24,7 +27,8 @@ public:
     WorkspacePhotoFolder& operator=(const WorkspacePhotoFolder&) = delete;
 
     // The local file of an image_data payload, or empty when the payload is unusable (not
-    // base64, bad characters, empty, larger than a workspace photo may be) or cannot be written.
+    // base64, bad characters, empty, larger than a workspace photo may be), cannot be written, or
+    // is new while the folder already holds WORKSPACE_MAX_PHOTO_FILES photos.
     std::string materialize(const Json& payload);
 
     // The folder, empty until the first photo needed it.
