@@ -108,7 +108,6 @@ TEST_F(WorkspaceUi, ImportReplaceIsOneUndoStepAndIsSaved) {
     EXPECT_EQ(window->state().team_tags, (std::vector<std::string>{"Art", "Code"}))
         << "nothing changes before the choice";
 
-    popup->grab().save(path(QStringLiteral("choice.png")));
     QTest::mouseClick(popup->replace_button(), Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(window->state().team_tags, (std::vector<std::string>{"Art", "Sound"}));

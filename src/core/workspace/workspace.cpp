@@ -12,8 +12,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace vantrelle {
@@ -264,7 +266,11 @@ WorkspaceReadResult read_workspace_file(const QString& path) {
     return read_workspace_bytes(bytes);
 }
 
-std::optional<Json> build_workspace_photo_payload(const std::string& image_path) {
+namespace {
+
+// The photo file's bytes, or nothing when there is no readable file or it is larger than a
+// workspace may carry.
+std::optional<QByteArray> read_photo_bytes(const std::string& image_path) {
     if (image_path.empty()) {
         return std::nullopt;
     }
@@ -277,18 +283,37 @@ std::optional<Json> build_workspace_photo_payload(const std::string& image_path)
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(WORKSPACE_MAX_PHOTO_SIZE + 1);
+    QByteArray bytes = file.read(WORKSPACE_MAX_PHOTO_SIZE + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > WORKSPACE_MAX_PHOTO_SIZE) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string_view view_of(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+std::optional<Json> build_workspace_photo_payload(const std::string& image_path) {
+    const auto bytes = read_photo_bytes(image_path);
+    if (!bytes) {
         return std::nullopt;
     }
     return Json{{"encoding", "base64"},
                 {"extension", photo_file_extension(image_path)},
-                {"data", encode_base64(std::string_view(bytes.constData(),
-                                                        static_cast<std::size_t>(bytes.size())))}};
+                {"data", encode_base64(view_of(*bytes))}};
 }
 
 std::string serialize_workspace_file(const ProjectState& state, bool portable_images) {
     const Workspace workspace = workspace_of(state);
+    // The photos' Base64 is written straight into the text in place of a marker: through a JSON
+    // value every character of it would be copied and checked for escaping, which costs more than
+    // encoding it. The marker holds a fresh random id, so no text of the project can match it.
+    const std::string marker =
+        "\x01vantrelle-photo-" + QUuid::createUuid().toString(QUuid::Id128).toStdString() + "-";
+    std::vector<QByteArray> photos;
     OrderedJson file = OrderedJson::object();
     file["type"] = std::string(WORKSPACE_FILE_TYPE);
     file["version"] = WORKSPACE_FILE_VERSION;
@@ -324,12 +349,13 @@ std::string serialize_workspace_file(const ProjectState& state, bool portable_im
             entry["first_name"] = dev.first_name;
             entry["image_path"] = dev.image_path;
             if (portable_images) {
-                if (auto payload = build_workspace_photo_payload(dev.image_path)) {
+                if (auto bytes = read_photo_bytes(dev.image_path)) {
                     OrderedJson image = OrderedJson::object();
-                    image["encoding"] = (*payload)["encoding"];
-                    image["extension"] = (*payload)["extension"];
-                    image["data"] = std::move((*payload)["data"].get_ref<std::string&>());
+                    image["encoding"] = "base64";
+                    image["extension"] = photo_file_extension(dev.image_path);
+                    image["data"] = marker + std::to_string(photos.size());
                     entry["image_data"] = std::move(image);
+                    photos.push_back(std::move(*bytes));
                 }
             }
             list.push_back(std::move(entry));
@@ -339,7 +365,35 @@ std::string serialize_workspace_file(const ProjectState& state, bool portable_im
     file["devs_list"] = std::move(devs_list);
     // A text that is not valid UTF-8 (typed in by hand, never read from a file) is written with
     // replacement characters rather than failing the whole export.
-    return file.dump(2, ' ', false, Json::error_handler_t::replace);
+    const std::string text = file.dump(2, ' ', false, Json::error_handler_t::replace);
+    if (photos.empty()) {
+        return text;
+    }
+    // The marker's first character is written escaped ("\u0001"), like any control character.
+    const std::string written_marker = "\\u0001" + marker.substr(1);
+    std::size_t size = text.size();
+    for (const auto& photo : photos) {
+        size += base64_encoded_size(static_cast<std::size_t>(photo.size()));
+    }
+    std::string result;
+    result.reserve(size);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+        // With its closing quote, so marker 1 never matches the start of marker 10.
+        const std::string placeholder = written_marker + std::to_string(i);
+        const std::size_t found = text.find(placeholder + '"', at);
+        if (found == std::string::npos) {
+            throw std::logic_error("workspace photo marker not found");
+        }
+        result.append(text, at, found - at);
+        const std::size_t start = result.size();
+        const std::size_t encoded = base64_encoded_size(static_cast<std::size_t>(photos[i].size()));
+        result.append(encoded, '\0');
+        encode_base64_to(view_of(photos[i]), result.data() + start);
+        at = found + placeholder.size();
+    }
+    result.append(text, at, std::string::npos);
+    return result;
 }
 
 bool export_workspace_file(const ProjectState& state, const QString& path, std::string& error) {
