@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "core/app/editions.h"
+#include "core/model/state_json.h"
 
 #include <algorithm>
 #include <ostream>
@@ -14,6 +15,10 @@ std::vector<CliCommand>& registry() {
 
 CliCommandRegistration::CliCommandRegistration(CliCommand command) {
     registry().push_back(std::move(command));
+}
+
+void print_state(const ProjectState& state, std::ostream& out) {
+    out << serialize_state(state).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 namespace {

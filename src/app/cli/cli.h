@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/project_state.h"
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -23,6 +25,9 @@ std::vector<CliCommand>& registry();
 struct CliCommandRegistration {
     explicit CliCommandRegistration(CliCommand command);
 };
+
+// A project state as the commands print it: serialized, sorted keys, two-space indentation.
+void print_state(const ProjectState& state, std::ostream& out);
 
 // Runs the companion with argv-style arguments (without the program name).
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

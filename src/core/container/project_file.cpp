@@ -531,6 +531,30 @@ void sync_folder(const QString& folder) {
 
 }  // namespace
 
+bool write_file_atomically(const QString& target_path, std::string_view bytes, std::string& error) {
+    error.clear();
+    const QFileInfo target(target_path);
+    const QString folder = target.absolutePath();
+    const QString temp = folder + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+                         QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    if (!write_new_file_durably(temp, bytes)) {
+        error = "Cannot write in the folder '" + QDir::toNativeSeparators(folder).toStdString() +
+                "': " + std::strerror(errno) + ".";
+        QFile::remove(temp);
+        return false;
+    }
+    if (::rename(QFile::encodeName(temp).constData(),
+                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        error = "Cannot replace '" +
+                QDir::toNativeSeparators(target.absoluteFilePath()).toStdString() +
+                "': " + std::strerror(errno) + ".";
+        QFile::remove(temp);
+        return false;
+    }
+    sync_folder(folder);
+    return true;
+}
+
 bool ProjectFile::write_state_to_current_project(const Json& state) {
     last_project_write_error_.clear();
     if (!editor_enabled_) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -49,6 +50,11 @@ std::optional<ProjectFileKey> get_project_read_cache_key(const QString& path);
 // file they name exists there.
 nlohmann::json resolve_legacy_project_image_paths(const nlohmann::json& state,
                                                   const QString& project_path);
+
+// Writes bytes to target the way the project writer does: a temporary file beside it, forced to
+// disk, then one rename, so a reader never meets a half-written file. On failure the old file is
+// as it was, no temporary file is left, and error names the folder or file and the cause.
+bool write_file_atomically(const QString& target, std::string_view bytes, std::string& error);
 
 class ProjectFile {
 public:
@@ -92,6 +98,8 @@ public:
     // cached reads whose photo paths pointed into them.
     void remove_project_asset_dirs();
     const std::vector<QString>& project_asset_dirs() const { return asset_dirs_; }
+    // A temporary folder of another reader (workspace photos) that lives and goes with these.
+    void adopt_project_asset_dir(const QString& dir) { asset_dirs_.push_back(dir); }
 
     std::size_t read_cache_size() const { return read_cache_.size(); }
     std::size_t photo_cache_size() const;

@@ -32,8 +32,9 @@ Json serialize_owned_workspace(const ProjectState& state) {
         if (state.external_locked_key_dates.count(key_date_identity(key_date)) != 0) {
             continue;
         }
-        key_dates.push_back(
-            {{"text", key_date.text}, {"date", iso_date(key_date.date)}, {"color", key_date.color}});
+        key_dates.push_back({{"text", key_date.text},
+                             {"date", iso_date(key_date.date)},
+                             {"color", key_date.color}});
     }
     Json devs_list = Json::object();
     for (const auto& team : state.team_tags) {

@@ -22,6 +22,7 @@
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
+#include "core/workspace/workspace_photos.h"
 #include "ui/app/localized_widgets.h"
 #include "ui/app/message_boxes.h"
 #include "ui/app/startup_environment.h"
@@ -40,6 +41,9 @@ class RuntimeErrorReporter;
 class SaveFailureNotice;
 class TopicsBoardView;
 struct TopicsBoardHost;
+struct Workspace;
+class WorkspaceImportChoicePopup;
+enum class WorkspaceApplyMode;
 
 // The main window of both editions. It owns the one project state and wires the parts together:
 // the ribbon, the board grid, the project file, the runtime error reporter. Rules live in the
@@ -173,6 +177,17 @@ public:
     void on_filter_changed(const QString& text);
     void set_view_toggle(int which, bool value);
 
+    // Workspace files (vantrelle_app_workspace.cpp). Export: save dialog, then the file; true when
+    // written. Import: open dialog, then the Cancel / Replace / Add choice; true when offered. A
+    // choice is one undo step, then a redraw and a save. Photos of imported files are unpacked in
+    // workspace_photos(), which goes with the project's temporary folders.
+    bool export_workspace();
+    bool import_workspace();
+    EditResult apply_workspace_choice(const Workspace& workspace, WorkspaceApplyMode mode);
+    WorkspaceImportChoicePopup* workspace_import_popup() const;
+    QString get_workspace_dialog_dir() const;
+    WorkspacePhotoFolder& workspace_photos();
+
     // Parts, for the subsystems and tests that work with them.
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
@@ -283,6 +298,8 @@ private:
     std::vector<QCheckBox*> view_toggles_;
     QPointer<SaveFailureNotice> save_failure_notice_;
     QPointer<MissingProjectPopup> missing_project_popup_;
+    std::unique_ptr<WorkspacePhotoFolder> workspace_photos_;
+    QPointer<WorkspaceImportChoicePopup> workspace_import_popup_;
 };
 
 // The read-only edition: the same window with the Reader's edition values.

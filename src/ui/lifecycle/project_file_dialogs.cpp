@@ -16,7 +16,10 @@ QString run_dialog(QWidget* parent, const FileDialogRequest& request, bool save)
     dialog.setNameFilters(file_dialog_name_filters(request.filters));
     // Without the leading dot: the dialog adds its own.
     dialog.setDefaultSuffix(
-        QString::fromUtf8(PROJECT_EXTENSION.data() + 1, qsizetype(PROJECT_EXTENSION.size() - 1)));
+        !request.default_suffix.isEmpty()
+            ? request.default_suffix
+            : QString::fromUtf8(PROJECT_EXTENSION.data() + 1,
+                                qsizetype(PROJECT_EXTENSION.size() - 1)));
     if (save && !request.proposed_name.isEmpty()) {
         dialog.selectFile(QDir(request.start_dir).filePath(request.proposed_name));
     }

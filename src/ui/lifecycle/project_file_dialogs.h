@@ -16,6 +16,8 @@ struct FileDialogRequest {
     QString title;
     QString start_dir;
     QString proposed_name;
+    // Added to a saved name that has none, without the dot; empty: the project extension.
+    QString default_suffix;
     std::vector<std::pair<QString, QString>> filters;
 };
 

@@ -164,13 +164,6 @@ void VantrelleApp::create_new_project_file() {
     refresh_after_project_change();
 }
 
-bool VantrelleApp::create_new_project_from_workspace_file(const QString& workspace_path) {
-    // Reading a workspace file and applying it in "replace" mode belong to the workspace
-    // subsystem, which completes this road; until then no project is created from it.
-    (void)workspace_path;
-    return false;
-}
-
 // ---- open, save, save as, auto-save ----
 
 void VantrelleApp::open_project_file() {
