@@ -114,6 +114,8 @@ TEST_F(WorkspaceUi, ImportReplaceIsOneUndoStepAndIsSaved) {
     EXPECT_EQ(window->state().blocks[0].people_assignments.at("Art").dev_index, 0)
         << "the block stays with Rick";
     EXPECT_EQ(window->lifecycle().undo_stack().size(), undo_before + 1);
+    // Automatic saving writes on the writer thread.
+    window->lifecycle().wait_for_pending_write();
     EXPECT_EQ(teams_on_disk(window->current_project_path()),
               (std::vector<std::string>{"Art", "Sound"}));
 

@@ -17,10 +17,6 @@ CliCommandRegistration::CliCommandRegistration(CliCommand command) {
     registry().push_back(std::move(command));
 }
 
-void print_state(const ProjectState& state, std::ostream& out) {
-    out << serialize_state(state).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
-}
-
 namespace {
 
 void print_help(std::ostream& out) {

@@ -26,9 +26,6 @@ struct CliCommandRegistration {
     explicit CliCommandRegistration(CliCommand command);
 };
 
-// A project state as the commands print it: serialized, sorted keys, two-space indentation.
-void print_state(const ProjectState& state, std::ostream& out);
-
 // Runs the companion with argv-style arguments (without the program name).
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -1,6 +1,7 @@
 // vantrelle-cli workspace check|export|import: workspace files from a script, through the same
 // reader, sanitizer, writer and Replace / Add rules as the window.
 #include "cli.h"
+#include "state_output.h"
 
 #include "core/container/project_file.h"
 #include "core/lifecycle/linked_paths.h"

@@ -537,7 +537,7 @@ bool write_file_atomically(const QString& target_path, std::string_view bytes, s
     const QString folder = target.absolutePath();
     const QString temp = folder + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    if (!write_new_file_durably(temp, bytes)) {
+    if (!write_new_file_durably(temp, {bytes})) {
         error = "Cannot write in the folder '" + QDir::toNativeSeparators(folder).toStdString() +
                 "': " + std::strerror(errno) + ".";
         QFile::remove(temp);

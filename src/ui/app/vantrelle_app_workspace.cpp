@@ -174,7 +174,7 @@ bool VantrelleApp::create_new_project_from_workspace_file(const QString& workspa
     save_preferences();
     update_project_title();
     redraw_after_change();
-    write_state_to_current_project();
+    lifecycle_->write_state_to_current_project();
     refresh_after_project_change();
     return true;
 }
