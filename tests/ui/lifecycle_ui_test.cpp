@@ -398,7 +398,8 @@ TEST_F(LifecycleUi, TheMissingProjectPopupOffersANewProjectInTheEditorOnly) {
     write_prefs(path(QStringLiteral("gone.vt")));
     auto window = make_window();
     window->show();
-    QTest::qWait(150);
+    // A start-up timer opens it; a loaded machine may run that timer late.
+    QTest::qWaitFor([&] { return window->missing_project_popup() != nullptr; }, 5000);
     MissingProjectPopup* popup = window->missing_project_popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
@@ -427,7 +428,7 @@ TEST_F(LifecycleUi, TheMissingProjectPopupOffersANewProjectInTheEditorOnly) {
 
     write_prefs(path(QStringLiteral("gone.vt")));
     auto reader = make_window(EditionKind::Reader);
-    QTest::qWait(150);
+    QTest::qWaitFor([&] { return reader->missing_project_popup() != nullptr; }, 5000);
     ASSERT_NE(reader->missing_project_popup(), nullptr);
     EXPECT_EQ(reader->missing_project_popup()->new_project_icon(), nullptr);
 }
