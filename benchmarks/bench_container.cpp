@@ -46,26 +46,8 @@ struct Fixture {
 
     Fixture() {
         state = tools::generate_project_state({});
-        std::mt19937 random(42);
-        int photo = 0;
-        for (auto& [team, devs] : state["devs_list"].items()) {
-            for (auto& dev : devs) {
-                if (photo == PHOTO_COUNT) {
-                    break;
-                }
-                // Photos are already compressed images: random bytes stand for them.
-                QByteArray bytes(PHOTO_SIZE, '\0');
-                for (char& c : bytes) {
-                    c = static_cast<char>(random());
-                }
-                const QString path = dir.filePath(QStringLiteral("photos/dev_%1.jpg").arg(photo++));
-                QDir().mkpath(dir.filePath(QStringLiteral("photos")));
-                QFile file(path);
-                file.open(QIODevice::WriteOnly);
-                file.write(bytes);
-                dev["image_path"] = path.toStdString();
-            }
-        }
+        const int photo = tools::attach_generated_photos(
+            state, dir.filePath(QStringLiteral("photos")), PHOTO_COUNT, PHOTO_SIZE);
         if (photo != PHOTO_COUNT) {
             std::fprintf(stderr, "the generated project has only %d devs\n", photo);
             std::abort();

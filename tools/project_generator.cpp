@@ -1,8 +1,11 @@
 #include "project_generator.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,31 @@ nlohmann::json generate_project_state(const GeneratorOptions& options) {
             {"next_group_id", group_id + 1},
             {"next_block_id", options.blocks + 1},
             {"blocks", blocks}};
+}
+
+int attach_generated_photos(nlohmann::json& state, const QString& folder, int count, int size,
+                            unsigned seed) {
+    std::mt19937 random(seed);
+    QDir().mkpath(folder);
+    int photo = 0;
+    for (auto& [team, devs] : state["devs_list"].items()) {
+        for (auto& dev : devs) {
+            if (photo == count) {
+                return photo;
+            }
+            QByteArray bytes(size, '\0');
+            for (char& c : bytes) {
+                c = static_cast<char>(random());
+            }
+            const QString path = folder + QStringLiteral("/dev_%1.jpg").arg(photo++);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+                return photo - 1;
+            }
+            dev["image_path"] = path.toStdString();
+        }
+    }
+    return photo;
 }
 
 }  // namespace vantrelle::tools

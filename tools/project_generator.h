@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -32,5 +34,12 @@ GeneratorOptions dependency_network_options();
 // A deterministic project state (the JSON form of a file) over a three-year range: the same
 // options always give the same bytes.
 nlohmann::json generate_project_state(const GeneratorOptions& options);
+
+// Gives the first `count` developers of state (in team order) a photo of `size` bytes, written
+// into folder as dev_N.jpg. Photos are already compressed images, so random bytes (from seed)
+// stand for them. Returns how many developers got one: fewer than count when the state has
+// fewer developers.
+int attach_generated_photos(nlohmann::json& state, const QString& folder, int count, int size,
+                            unsigned seed = 42);
 
 }  // namespace vantrelle::tools

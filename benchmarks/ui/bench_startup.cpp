@@ -39,24 +39,9 @@ struct Fixture {
 
     Fixture() {
         Json state = tools::generate_project_state({});
-        std::mt19937 random(42);
-        int photo = 0;
-        QDir().mkpath(dir.filePath(QStringLiteral("photos")));
-        for (auto& [team, devs] : state["devs_list"].items()) {
-            for (auto& dev : devs) {
-                if (photo == PHOTO_COUNT) {
-                    break;
-                }
-                QByteArray bytes(PHOTO_SIZE, '\0');
-                for (char& c : bytes) {
-                    c = static_cast<char>(random());
-                }
-                const QString path = dir.filePath(QStringLiteral("photos/dev_%1.jpg").arg(photo++));
-                QFile file(path);
-                file.open(QIODevice::WriteOnly);
-                file.write(bytes);
-                dev["image_path"] = path.toStdString();
-            }
+        if (tools::attach_generated_photos(state, dir.filePath(QStringLiteral("photos")),
+                                           PHOTO_COUNT, PHOTO_SIZE) != PHOTO_COUNT) {
+            std::abort();
         }
         project = dir.filePath(QStringLiteral("large.vt"));
         ProjectFile writer;
