@@ -399,7 +399,7 @@ TEST_F(LifecycleUi, TheMissingProjectPopupOffersANewProjectInTheEditorOnly) {
     auto window = make_window();
     window->show();
     // A start-up timer opens it; a loaded machine may run that timer late.
-    QTest::qWaitFor([&] { return window->missing_project_popup() != nullptr; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->missing_project_popup() != nullptr; }, 5000));
     MissingProjectPopup* popup = window->missing_project_popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
@@ -428,7 +428,7 @@ TEST_F(LifecycleUi, TheMissingProjectPopupOffersANewProjectInTheEditorOnly) {
 
     write_prefs(path(QStringLiteral("gone.vt")));
     auto reader = make_window(EditionKind::Reader);
-    QTest::qWaitFor([&] { return reader->missing_project_popup() != nullptr; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->missing_project_popup() != nullptr; }, 5000));
     ASSERT_NE(reader->missing_project_popup(), nullptr);
     EXPECT_EQ(reader->missing_project_popup()->new_project_icon(), nullptr);
 }
