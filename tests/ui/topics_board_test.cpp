@@ -169,8 +169,9 @@ TEST_F(TopicsBoardTest, PulseRepaintsOnlyTodayAndTheSelectedOutlines) {
 
     const double phase = view()->today_pulse_phase();
     view()->pulse_tick();
-    QApplication::processEvents();
+    // Read before the event loop runs: the pulse's own 40 ms timer may tick in there too.
     EXPECT_NEAR(view()->today_pulse_phase(), phase + 0.405, 1e-9);
+    QApplication::processEvents();
     const std::vector<QRect> pulsing = view()->pulse_rects();
     ASSERT_GE(pulsing.size(), 3u);  // today's column, today's week cell, the selected block
     QRegion allowed;
