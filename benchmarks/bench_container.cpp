@@ -8,6 +8,7 @@
 // The keystream is generated once per process and kept (see xor_project_payload_in_place): the
 // fixture's own write fills it, so the measured reads and writes pay only for applying it.
 // BM_KeystreamGenerate shows what the first payload of a process pays on top.
+#include "bench_support.h"
 #include "core/container/project_codec.h"
 #include "core/container/project_file.h"
 #include "core/container/zip_archive.h"
@@ -76,10 +77,7 @@ Fixture& fixture() {
 
 // With --benchmark_repetitions, min and max are reported beside mean, median and stddev.
 void with_min_max(benchmark::internal::Benchmark* bench) {
-    bench->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    bench->ComputeStatistics(
-        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    bench::add_min_max_statistics(bench);
 }
 
 void report_sizes(benchmark::State& bench) {
@@ -200,47 +198,6 @@ void BM_RawKeystream(benchmark::State& bench) {
 }
 BENCHMARK(BM_RawKeystream)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
-// Keeps each benchmark's median (or its only run), wall and CPU time, to print the ratios at the
-// end. On a machine shared with other work the CPU-time ratios are the steadier ones.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[name] = run.GetAdjustedRealTime();
-                cpu_medians[name] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                singles[name].push_back(run.GetAdjustedRealTime());
-                cpu_singles[name].push_back(run.GetAdjustedCPUTime());
-            }
-        }
-    }
-
-    double time_of(const std::string& name, bool cpu) const {
-        const auto& median_map = cpu ? cpu_medians : medians;
-        const auto& single_map = cpu ? cpu_singles : singles;
-        if (const auto m = median_map.find(name); m != median_map.end()) {
-            return m->second;
-        }
-        const auto s = single_map.find(name);
-        if (s == single_map.end() || s->second.empty()) {
-            return 0;
-        }
-        auto values = s->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    std::map<std::string, double> medians;
-    std::map<std::string, double> cpu_medians;
-    std::map<std::string, std::vector<double>> singles;
-    std::map<std::string, std::vector<double>> cpu_singles;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,7 +205,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [](double value, double reference) {
         return reference > 0 ? value / reference : 0.0;

@@ -11,6 +11,7 @@
 //   BM_RawDump                 nlohmann dump() of the same JSON
 // After the runs: the ratios, and the memory of a lifecycle holding the project with 20 undo
 // snapshots (resident size of the process, and the snapshots' own bytes).
+#include "bench_support.h"
 #include "core/container/project_file.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/model/state_json.h"
@@ -105,10 +106,7 @@ struct OpenProject {
 };
 
 void with_min_max(benchmark::internal::Benchmark* bench) {
-    bench->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    bench->ComputeStatistics(
-        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    bench::add_min_max_statistics(bench);
     bench->Unit(benchmark::kMillisecond);
 }
 

@@ -3,6 +3,7 @@
 // encoded, JSON written; with and without the atomic write), next to the raw operations on the
 // same bytes measured in the same run: JSON parse of the file, Base64 decode of the photos,
 // SHA-256 of the photos. After the runs the ratios to (parse + Base64 + SHA-256) are printed.
+#include "bench_support.h"
 #include "core/container/project_codec.h"
 #include "core/model/state_json.h"
 #include "core/workspace/workspace.h"
@@ -78,10 +79,7 @@ Fixture& fixture() {
 }
 
 void with_min_max(benchmark::internal::Benchmark* bench) {
-    bench->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    bench->ComputeStatistics(
-        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    bench::add_min_max_statistics(bench);
 }
 
 void BM_WorkspaceRead(benchmark::State& bench) {
@@ -150,46 +148,6 @@ void BM_RawSha256(benchmark::State& bench) {
 }
 BENCHMARK(BM_RawSha256)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
 
-// Keeps each benchmark's median (or the median of its runs), wall and CPU time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[name] = run.GetAdjustedRealTime();
-                cpu_medians[name] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                singles[name].push_back(run.GetAdjustedRealTime());
-                cpu_singles[name].push_back(run.GetAdjustedCPUTime());
-            }
-        }
-    }
-
-    double time_of(const std::string& name, bool cpu) const {
-        const auto& median_map = cpu ? cpu_medians : medians;
-        const auto& single_map = cpu ? cpu_singles : singles;
-        if (const auto m = median_map.find(name); m != median_map.end()) {
-            return m->second;
-        }
-        const auto s = single_map.find(name);
-        if (s == single_map.end() || s->second.empty()) {
-            return 0;
-        }
-        auto values = s->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    std::map<std::string, double> medians;
-    std::map<std::string, double> cpu_medians;
-    std::map<std::string, std::vector<double>> singles;
-    std::map<std::string, std::vector<double>> cpu_singles;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,7 +155,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const bool cpu : {false, true}) {
         const auto t = [&](const char* name) { return reporter.time_of(name, cpu); };

@@ -8,6 +8,7 @@
 //   BM_FirstPaint        showing and painting it
 //   BM_StartupToFirstPaint  both
 #include <benchmark/benchmark.h>
+#include "../bench_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,10 +75,7 @@ Fixture& fixture() {
 }
 
 void with_min_max(benchmark::internal::Benchmark* bench) {
-    bench->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    bench->ComputeStatistics(
-        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    bench::add_min_max_statistics(bench);
     bench->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
