@@ -171,6 +171,48 @@ TEST_F(Lifecycle, ADragIsOneUndoStepAndOneSave) {
     EXPECT_EQ(state_.rows.at(0).topic, "");
 }
 
+TEST_F(Lifecycle, ADragThatCameBackIsTakenBackWithoutUndoStepOrSave) {
+    open(QStringLiteral("plan.vt"), /*auto_save=*/false);
+    ASSERT_TRUE(rename_row("before"));
+    ASSERT_TRUE(lifecycle_.save_current_project());
+    const std::size_t undo_before = lifecycle_.undo_stack().size();
+    ASSERT_TRUE(lifecycle_.drag_step([](ProjectState& state) {
+        state.rows.at(0).topic = "dragged away";
+        return true;
+    }));
+    EXPECT_TRUE(lifecycle_.revert_drag());
+    EXPECT_EQ(state_.rows.at(0).topic, "before");
+    EXPECT_EQ(lifecycle_.undo_stack().size(), undo_before);
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+    // Nothing recorded: nothing to take back, and the next drag records afresh.
+    EXPECT_FALSE(lifecycle_.revert_drag());
+    EXPECT_FALSE(lifecycle_.finish_drag());
+}
+
+TEST_F(Lifecycle, AFollowUpChangeSavesUnderTheGesturesUndoStep) {
+    open(QStringLiteral("plan.vt"), /*auto_save=*/false);
+    ASSERT_TRUE(lifecycle_.drag_step([](ProjectState& state) {
+        state.rows.at(0).topic = "dropped";
+        return true;
+    }));
+    EXPECT_TRUE(lifecycle_.finish_drag());
+    ASSERT_TRUE(lifecycle_.save_current_project());
+    const EditResult answer = lifecycle_.apply_follow_up([](ProjectState& state) {
+        state.rows.at(0).topic = "dropped and answered";
+        return EditResult::applied();
+    });
+    EXPECT_TRUE(answer.changed());
+    EXPECT_EQ(lifecycle_.undo_stack().size(), 1U);
+    EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    EXPECT_TRUE(lifecycle_.undo_last_action());
+    EXPECT_EQ(state_.rows.at(0).topic, "");  // one step takes back the gesture and its answer
+
+    ASSERT_TRUE(lifecycle_.save_current_project());
+    EXPECT_EQ(lifecycle_.apply_follow_up([](ProjectState&) { return EditResult::unchanged(); }),
+              EditResult::unchanged());
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+}
+
 TEST_F(Lifecycle, WithAutoSaveOffChangesWaitForTheSaveButton) {
     open(QStringLiteral("plan.vt"), /*auto_save=*/false);
     EXPECT_TRUE(lifecycle_.save_button_enabled());

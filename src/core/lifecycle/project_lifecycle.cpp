@@ -156,6 +156,39 @@ bool ProjectLifecycle::finish_drag() {
     return recorded;
 }
 
+bool ProjectLifecycle::revert_drag() {
+    const bool recorded = drag_recorded_;
+    drag_recorded_ = false;
+    if (!recorded || undo_.empty()) {
+        return false;
+    }
+    const std::optional<Json> snapshot = undo_.pop();
+    forget_state_text();
+    host_.restore_undo_snapshot(*snapshot);
+    forget_state_text();
+    return true;
+}
+
+EditResult ProjectLifecycle::apply_follow_up(const Operation& operation) {
+    if (!editor_enabled_) {
+        return EditResult::refused(READER_REFUSAL_REASON);
+    }
+    EditResult result;
+    try {
+        result = operation(state_);
+    } catch (...) {
+        forget_state_text();
+        throw;
+    }
+    if (!result.changed()) {
+        return result;
+    }
+    forget_state_text();
+    host_.redraw_after_change();
+    save_after_change();
+    return result;
+}
+
 void ProjectLifecycle::record_undo_state() {
     // Called by code that changes the state itself next: what was kept may be stale already and
     // is stale after.

@@ -89,6 +89,14 @@ public:
     void record_drag_undo_state();
     // Ends the gesture; saves when it changed anything. Returns whether it did.
     bool finish_drag();
+    // Ends a gesture that came back to where it started: the state returns to the snapshot the
+    // first step took (the gesture's own changes and whatever the date rules moved), the snapshot
+    // leaves the undo stack and nothing is saved. Returns whether there was anything to take back.
+    bool revert_drag();
+    // A change that finishes the last undo step rather than making one (the answer to a question
+    // a gesture or a paste left open): no snapshot of its own; redraw and save when applied.
+    // Refused in the Reader.
+    EditResult apply_follow_up(const Operation& operation);
     bool drag_recorded() const { return drag_recorded_; }
 
     // The state as it is now onto the undo stack (nothing in the Reader or while restoring).
