@@ -3,8 +3,10 @@
 #include "core/model/project_state.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The lines of the People board that blocks stand on: reading and setting a block's assignment
 // for one team, and the search for a free line. A line is named by its stored (team, dev index or
@@ -34,5 +36,28 @@ std::int64_t find_first_free_unassigned_line(const ProjectState& state,
                                              std::optional<std::size_t> ignored_index,
                                              const QDate& start, const QDate& end,
                                              const std::string& team);
+
+// The same search for many blocks in a row (a paste): the unassigned lines of the given teams are
+// gathered once, and each block placed is added, so the next search counts it.
+class UnassignedLineIndex {
+public:
+    UnassignedLineIndex(const ProjectState& state, const std::vector<std::string>& teams);
+    std::int64_t find_first_free(const std::string& team, const QDate& start,
+                                 const QDate& end) const;
+    void add(const std::string& team, const QDate& start, const QDate& end,
+             std::int64_t line_index);
+
+private:
+    struct Taken {
+        QDate start;
+        QDate end;
+        std::int64_t line = 0;
+    };
+    struct TeamLines {
+        std::int64_t bound = 0;
+        std::vector<Taken> taken;
+    };
+    std::map<std::string, TeamLines> teams_;
+};
 
 }  // namespace vantrelle
