@@ -21,7 +21,8 @@ namespace {
 // Rows: 0 "a"; 1 the group "G" heading row 2 "b"; 3 "c"; 4 "d". The range starts on Monday
 // 2026-03-02, so in weeks mode unit 0 is 03-02..03-08, unit 1 03-09..03-15 and so on.
 Json project(const char* mode, const Json& blocks) {
-    Json data = j(R"({"begin_date": "2026-03-02", "end_date": "2026-04-30", "row_count": 5, "rows": [
+    Json data =
+        j(R"({"begin_date": "2026-03-02", "end_date": "2026-04-30", "row_count": 5, "rows": [
         {"topic": "a", "type": "normal"},
         {"topic": "G", "type": "group", "group_id": 1},
         {"topic": "b", "type": "normal", "group_id": 1},
@@ -861,4 +862,32 @@ TEST(BlockGestureRoad, AGestureThatComesBackLeavesNoUndoStepAndOneThatMovesLeave
     EXPECT_EQ(lifecycle.undo_stack().size(), 1u);
     EXPECT_TRUE(lifecycle.undo_last_action());
     EXPECT_EQ(serialize_state(session.state()), start);
+}
+
+TEST(PeopleLines, ADroppedBlockLeavesATakenLineForTheFirstFreeOneOfItsDevOrTeam) {
+    Json data = project("days", j(R"([
+        {"id": 1, "row": 0, "start": "2026-03-02", "end": "2026-03-06", "team_tags": ["UI"],
+         "people_assignments": {"UI": {"dev_index": null, "line_index": 0}}},
+        {"id": 2, "row": 3, "start": "2026-03-04", "end": "2026-03-05", "team_tags": ["UI"],
+         "people_assignments": {"UI": {"dev_index": null, "line_index": 0}}},
+        {"id": 3, "row": 0, "start": "2026-03-02", "end": "2026-03-06", "team_tags": ["UI"],
+         "people_assignments": {"UI": {"dev_index": 0, "line_index": 0}}},
+        {"id": 4, "row": 4, "start": "2026-03-06", "end": "2026-03-09", "team_tags": ["UI"],
+         "people_assignments": {"UI": {"dev_index": 0, "line_index": 0}}},
+        {"id": 5, "row": 4, "start": "2026-03-20", "end": "2026-03-21", "team_tags": ["UI"],
+         "people_assignments": {"UI": {"dev_index": 0, "line_index": 0}}},
+        {"id": 6, "row": 4, "start": "2026-03-04", "end": "2026-03-04", "team_tags": ["UI"]}])"));
+    data["devs_list"] = j(R"({"UI": [{"last_name": "Ada", "first_name": "L"}]})");
+    ProjectState state = load(data);
+    ASSERT_EQ(state.devs_list.at("UI").front().line_count, 1);
+
+    EXPECT_EQ(settle_dropped_blocks(state, {2, 4, 5, 6, 99}), EditResult::applied());
+    EXPECT_EQ(find(state, 2)->people_assignments.at("UI"),
+              (PeopleAssignment{"UI", std::nullopt, 1}));
+    EXPECT_EQ(find(state, 4)->people_assignments.at("UI"), (PeopleAssignment{"UI", 0, 1}))
+        << "the dev's only line is taken: the dev gets a second one";
+    EXPECT_EQ(state.devs_list.at("UI").front().line_count, 2);
+    EXPECT_EQ(find(state, 5)->people_assignments.at("UI").line_index, 0) << "nothing on its days";
+    EXPECT_TRUE(find(state, 6)->people_assignments.empty()) << "left to the People layout";
+    EXPECT_EQ(settle_dropped_blocks(state, {2, 4}), EditResult::unchanged());
 }

@@ -4,6 +4,7 @@
 #include "core/dependencies/dependency_rules.h"
 #include "core/edit/block_edits.h"
 #include "core/edit/block_support.h"
+#include "core/people/people_lines.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,6 +19,10 @@ OverlapLaneRule topics_lane_rule() {
     return [](const Block& a, const Block& b) {
         return a.row == b.row && !a.not_available && !b.not_available;
     };
+}
+
+EditResult settle_dropped_blocks(ProjectState& state, const std::vector<std::int64_t>& ids) {
+    return EditResult::from_changed(ensure_people_space_for_blocks(state, ids));
 }
 
 namespace {

@@ -104,6 +104,58 @@ std::int64_t find_first_free_unassigned_line(const ProjectState& state,
     return first_line_not_taken(std::move(taken), bound);
 }
 
+std::int64_t find_first_free_people_dev_line(ProjectState& state, std::size_t index,
+                                             const std::string& team, std::int64_t dev_index) {
+    const auto devs = state.devs_list.find(team);
+    if (devs == state.devs_list.end() || dev_index < 0 ||
+        dev_index >= static_cast<std::int64_t>(devs->second.size())) {
+        return 0;
+    }
+    Dev& dev = devs->second[static_cast<std::size_t>(dev_index)];
+    const Block& block = state.blocks[index];
+    const int line_count = std::max(1, dev.line_count);
+    for (int line = 0; line < line_count; ++line) {
+        if (!people_line_has_overlap(state, index, block.start, block.end, team, dev_index, line)) {
+            return line;
+        }
+    }
+    dev.line_count = line_count + 1;
+    return line_count;
+}
+
+bool ensure_people_space_for_blocks(ProjectState& state, const std::vector<std::int64_t>& ids) {
+    bool moved = false;
+    for (const auto id : ids) {
+        std::optional<std::size_t> index;
+        for (std::size_t i = 0; i < state.blocks.size(); ++i) {
+            if (state.blocks[i].id == id) {
+                index = i;
+                break;
+            }
+        }
+        if (!index) {
+            continue;
+        }
+        const std::vector<std::string> teams = state.blocks[*index].team_tags;
+        for (const auto& team : teams) {
+            const Block& block = state.blocks[*index];
+            const auto assignment = get_block_people_assignment(block, team);
+            if (!assignment ||
+                !people_line_has_overlap(state, index, block.start, block.end, team,
+                                         assignment->dev_index, assignment->line_index)) {
+                continue;
+            }
+            const std::int64_t line =
+                assignment->dev_index
+                    ? find_first_free_people_dev_line(state, *index, team, *assignment->dev_index)
+                    : find_first_free_unassigned_line(state, index, block.start, block.end, team);
+            moved |= set_block_people_assignment(state, state.blocks[*index], team,
+                                                 assignment->dev_index, line);
+        }
+    }
+    return moved;
+}
+
 UnassignedLineIndex::UnassignedLineIndex(const ProjectState& state,
                                          const std::vector<std::string>& teams) {
     for (const auto& team : teams) {
