@@ -57,7 +57,7 @@ struct Board {
     TopicsLayoutInput input;
 };
 
-void drag_steps(benchmark::State& bench, std::size_t selected) {
+void drag_steps(benchmark::State& bench, std::size_t selected, bool with_layout) {
     ProjectState project = large_project();
     const Timeline timeline = edit_timeline(project);
     const std::vector<std::int64_t> ids = spread_selection(project, timeline, selected);
@@ -75,19 +75,28 @@ void drag_steps(benchmark::State& bench, std::size_t selected) {
         // Back and forth by one unit: every step moves the blocks.
         offset = offset == 0 ? 1 : 0;
         const EditResult result = drag->step(project, timeline, press_unit + offset, row);
-        const TopicsLayout layout = build_topics_layout(board.input);
         benchmark::DoNotOptimize(result.status);
-        benchmark::DoNotOptimize(layout.rendered_blocks.data());
+        if (with_layout) {
+            const TopicsLayout layout = build_topics_layout(board.input);
+            benchmark::DoNotOptimize(layout.rendered_blocks.data());
+        }
     }
     bench.counters["moved"] = static_cast<double>(drag->moved_ids().size());
     bench.counters["blocks"] = static_cast<double>(project.blocks.size());
 }
 
 void BM_DragStep_OneBlock(benchmark::State& bench) {
-    drag_steps(bench, 1);
+    drag_steps(bench, 1, true);
 }
 void BM_DragStep_HundredBlocks(benchmark::State& bench) {
-    drag_steps(bench, 100);
+    drag_steps(bench, 100, true);
+}
+// The core operation alone, to see what the step costs beside the layout pass.
+void BM_DragStepCoreOnly_OneBlock(benchmark::State& bench) {
+    drag_steps(bench, 1, false);
+}
+void BM_DragStepCoreOnly_HundredBlocks(benchmark::State& bench) {
+    drag_steps(bench, 100, false);
 }
 
 // The 100 spread blocks dropped 3 units later: what the release tests and what the answers cut.
@@ -186,6 +195,12 @@ BENCHMARK(BM_DragStep_OneBlock)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::add_min_max_statistics);
 BENCHMARK(BM_DragStep_HundredBlocks)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::add_min_max_statistics);
+BENCHMARK(BM_DragStepCoreOnly_OneBlock)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::add_min_max_statistics);
+BENCHMARK(BM_DragStepCoreOnly_HundredBlocks)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::add_min_max_statistics);
 BENCHMARK(BM_ReleaseCollisionTest_HundredBlocks)
