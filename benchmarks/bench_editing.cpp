@@ -146,6 +146,18 @@ void BM_Replace_HundredDroppedBlocks(benchmark::State& bench) {
     bench.counters["blocks_after"] = static_cast<double>(after);
 }
 
+void BM_ShiftRight_HundredDroppedBlocks(benchmark::State& bench) {
+    const Dropped& dropped = dropped_selection();
+    const OverlapLaneRule lane = topics_lane_rule();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        ProjectState project = dropped.project;
+        bench.ResumeTiming();
+        const EditResult result = shift_overlapped_blocks(project, dropped.ids, lane, true);
+        benchmark::DoNotOptimize(result.status);
+    }
+}
+
 void BM_Paste_FiveHundredBlocks(benchmark::State& bench) {
     const ProjectState& source = large_project();
     const Timeline timeline = edit_timeline(source);
@@ -207,6 +219,9 @@ BENCHMARK(BM_ReleaseCollisionTest_HundredBlocks)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::add_min_max_statistics);
 BENCHMARK(BM_Replace_HundredDroppedBlocks)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::add_min_max_statistics);
+BENCHMARK(BM_ShiftRight_HundredDroppedBlocks)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::add_min_max_statistics);
 BENCHMARK(BM_Paste_FiveHundredBlocks)

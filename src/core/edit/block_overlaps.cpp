@@ -188,8 +188,12 @@ EditResult shift_overlapped_blocks(ProjectState& state,
     // Worked on a copy, so a shift that would leave the dates a file holds changes nothing.
     std::vector<Block> blocks = state.blocks;
     std::vector<bool> obstacle(blocks.size(), false);
+    std::vector<std::size_t> obstacles;  // their indexes: usually few beside the whole list
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         obstacle[i] = guarded.ids.count(blocks[i].id) != 0;
+        if (obstacle[i]) {
+            obstacles.push_back(i);
+        }
     }
     const std::size_t pass_limit = std::max<std::size_t>(1, 4 * blocks.size());
     bool moved_any = false;
@@ -202,9 +206,8 @@ EditResult shift_overlapped_blocks(ProjectState& state,
             Block& block = blocks[i];
             std::optional<QDate> latest_end;
             std::optional<QDate> earliest_start;
-            for (std::size_t o = 0; o < blocks.size(); ++o) {
-                if (!obstacle[o] || !share_a_day(blocks[o], block) ||
-                    !same_lane(blocks[o], block)) {
+            for (const std::size_t o : obstacles) {
+                if (!share_a_day(blocks[o], block) || !same_lane(blocks[o], block)) {
                     continue;
                 }
                 latest_end = latest_end ? std::max(*latest_end, blocks[o].end) : blocks[o].end;
@@ -225,6 +228,7 @@ EditResult shift_overlapped_blocks(ProjectState& state,
             block.start = start;
             block.end = end;
             obstacle[i] = true;  // it pushes its own neighbours in turn
+            obstacles.push_back(i);
             moved = true;
             moved_any = true;
         }
