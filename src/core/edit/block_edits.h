@@ -35,9 +35,26 @@ inline constexpr const char* NO_VISIBLE_UNIT_REASON = "no_visible_unit";
 inline constexpr const char* HIDDEN_DEFAULT_TEAMS_REASON = "hidden_team_message";
 inline constexpr const char* EMPTY_COPY_BUFFER_REASON = "copy_buffer_empty";
 inline constexpr const char* NOTHING_TO_PASTE_REASON = "nothing_to_paste";
+// The pointer is not over a row and a unit of the timeline.
+inline constexpr const char* OFF_GRID_REASON = "off_grid";
+// A shift would push a block past the dates a project file can hold.
+inline constexpr const char* SHIFT_OUT_OF_RANGE_REASON = "shift_out_of_range";
+// The project's id counter has reached the largest id: a new block would repeat an id.
+inline constexpr const char* BLOCK_IDS_EXHAUSTED_REASON = "block_ids_exhausted";
+// An answer to the overlap question when none is open.
+inline constexpr const char* NO_OVERLAP_QUESTION_REASON = "no_overlap_question";
+
+// Pasted text is cut to this many characters: the copy buffer outlives the project it was filled
+// from, so what it carries is held to the limits of the project it lands in.
+inline constexpr int MAX_PASTED_TEXT_LENGTH = 10000;
 
 // The project's range in its display mode: the units every edit snaps to.
 Timeline edit_timeline(const ProjectState& state);
+
+// The color that follows a block's teams: "#111111" without a known team, the team's color for
+// one (BLOCK_COLOR when it has none), "#f2f2f2" for several.
+std::string get_block_color_from_team_tags(const ProjectState& state,
+                                           const std::vector<std::string>& team_tags);
 
 // The color a new block takes: team-derived when the project's mode is "team", else the default
 // block color when valid, else BLOCK_COLOR.
@@ -45,7 +62,8 @@ std::string get_default_block_color_for_tags(const ProjectState& state,
                                              const std::vector<std::string>& team_tags);
 
 // Whether a create gesture may start on row: refused off the rows, on a group row, and with
-// HIDDEN_DEFAULT_TEAMS_REASON while the team filter hides every default team.
+// HIDDEN_DEFAULT_TEAMS_REASON while the team filter hides every default team; unchanged (it is
+// only a question) when it may.
 EditResult check_create_at(const ProjectState& state, int row);
 
 // The create gesture after the press on an empty cell (row, anchor unit). The first step makes

@@ -61,6 +61,9 @@ std::optional<std::string> validate_edit_ops(const Json& ops) {
 
 OpReport run_edit_op(EditSession& session, const Json& op) {
     const EditOp& known = *edit_ops().find(op.at("op").get<std::string>());
+    if (known.name != "resolve_overlap") {
+        dismiss_overlap_question(session);
+    }
     OpOutcome outcome = known.run(session, op);
     return OpReport{known.name, std::move(outcome.result), std::move(outcome.pending)};
 }

@@ -61,6 +61,12 @@ const EditOpTable& edit_ops();
 // The op files. Add a new file's function here and to the list in op_registry.cpp.
 void register_session_ops(EditOpTable& table);
 void register_dependency_ops(EditOpTable& table);
+void register_block_ops(EditOpTable& table);
+
+// Closes the overlap question a gesture or a paste left open, as closing the menu does: the
+// blocks stay where they were dropped and the project is saved like after any change. Every op
+// but the answer itself does this first. Returns whether a question was open.
+bool dismiss_overlap_question(EditSession& session);
 
 // One op's line of a run report.
 struct OpReport {

@@ -37,6 +37,7 @@ bool EditSession::open(const QString& path, std::string& error) {
     file_.set_current_project_path(QFileInfo(path).absoluteFilePath());
     environment_.external_base_dir = QFileInfo(path).absoluteDir().absolutePath();
     lifecycle_->start_project_history();
+    block_edits_.pending_overlap.clear();
     restore(*data);
     return true;
 }
@@ -44,6 +45,7 @@ bool EditSession::open(const QString& path, std::string& error) {
 void EditSession::open_data(const Json& data, const QString& base_dir) {
     environment_.external_base_dir = base_dir;
     lifecycle_->start_project_history();
+    block_edits_.pending_overlap.clear();
     restore(data);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/container/project_file.h"
+#include "core/edit/block_edits.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/model/project_state.h"
 #include "core/model/state_json.h"
@@ -62,6 +63,10 @@ public:
     const ProjectState& state() const { return state_; }
     ProjectLifecycle& lifecycle() { return *lifecycle_; }
     const RestoreEnvironment& environment() const { return environment_; }
+    // The copy buffer and the overlap question left open, as the window keeps them beside the
+    // project. The buffer outlives opening another project; the question does not.
+    BlockEditContext& block_edit_context() { return block_edits_; }
+    const BlockEditContext& block_edit_context() const { return block_edits_; }
 
 private:
     friend class HeadlessLifecycleHost;
@@ -74,6 +79,7 @@ private:
     RestoreEnvironment environment_;
     HeadlessLifecycleHost host_;
     std::unique_ptr<ProjectLifecycle> lifecycle_;
+    BlockEditContext block_edits_;
 };
 
 }  // namespace vantrelle
