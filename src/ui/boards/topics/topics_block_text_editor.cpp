@@ -52,11 +52,15 @@ void TopicsBlockTextEditor::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             event->accept();
-            commit_();
+            if (commit_) {
+                commit_();
+            }
             return;
         case Qt::Key_Escape:
             event->accept();
-            cancel_();
+            if (cancel_) {
+                cancel_();
+            }
             return;
         default:
             QLineEdit::keyPressEvent(event);
@@ -66,7 +70,7 @@ void TopicsBlockTextEditor::keyPressEvent(QKeyEvent* event) {
 void TopicsBlockTextEditor::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A pop-up menu of the text field (its context menu) borrows the focus; that is not leaving.
-    if (event->reason() != Qt::PopupFocusReason) {
+    if (event->reason() != Qt::PopupFocusReason && commit_) {
         commit_();
     }
 }

@@ -27,6 +27,10 @@ public:
                           std::function<void()> commit, std::function<void()> cancel);
 
     std::int64_t block_id() const { return block_id_; }
+    void set_callbacks(std::function<void()> commit, std::function<void()> cancel) {
+        commit_ = std::move(commit);
+        cancel_ = std::move(cancel);
+    }
     // Width and height for a block drawn width pixels wide on lines line_height high.
     static QSize editor_size(double drawn_width, int line_height);
     // Centres the field on a point of its parent.

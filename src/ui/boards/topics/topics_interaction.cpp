@@ -527,7 +527,6 @@ void TopicsInteraction::show_overlap_resolution_menu(std::vector<std::int64_t> p
     menu->setObjectName(QStringLiteral("overlap_menu"));
     menu->setStyleSheet(to_qstring(OVERLAP_MENU_STYLE));
     menu->setTearOffEnabled(false);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto label = [this](std::string_view key) {
         return to_qstring(host_.translate(key, {}));
     };
@@ -553,9 +552,13 @@ void TopicsInteraction::show_overlap_resolution_menu(std::vector<std::int64_t> p
     // answered is known only once the choice had its turn.
     connect(menu, &QMenu::aboutToHide, this, [this, menu] {
         QTimer::singleShot(0, this, [this, menu = QPointer<QMenu>(menu)] {
-            if (!overlap_answered_ && menu == overlap_menu_) {
+            if (menu == nullptr || menu != overlap_menu_) {
+                return;  // a newer question replaced this one
+            }
+            if (!overlap_answered_) {
                 dismiss_overlap_question();
             }
+            menu->deleteLater();
         });
     });
     overlap_menu_ = menu;
@@ -820,9 +823,21 @@ bool TopicsInteraction::open_block_text_editor(std::int64_t block_id) {
     if (record == nullptr || block == state().blocks.end()) {
         return false;
     }
-    auto* editor = new TopicsBlockTextEditor(
-        block_id, QString::fromStdString(block->text), grid_->canvas(BoardGrid::BOARD),
-        [this] { close_block_text_editor(true); }, [this] { close_block_text_editor(false); });
+    // A field already closed may still report losing the focus; it speaks only for itself.
+    auto* editor = new TopicsBlockTextEditor(block_id, QString::fromStdString(block->text),
+                                             grid_->canvas(BoardGrid::BOARD), {}, {});
+    const QPointer<TopicsBlockTextEditor> self(editor);
+    editor->set_callbacks(
+        [this, self] {
+            if (editor_ == self) {
+                close_block_text_editor(true);
+            }
+        },
+        [this, self] {
+            if (editor_ == self) {
+                close_block_text_editor(false);
+            }
+        });
     editor->resize(
         TopicsBlockTextEditor::editor_size(record->shape.body.width(), layout.line_height));
     editor->center_on(record->shape.body.center() - QPointF(view_.scroll_x(), view_.scroll_y()));
@@ -841,6 +856,7 @@ void TopicsInteraction::close_block_text_editor(bool save, bool redraw) {
     }
     const std::int64_t block_id = editor->block_id();
     const std::string text = editor->text().toStdString();
+    editor->clearFocus();
     editor->hide();
     editor->deleteLater();
     bool redrawn = false;
