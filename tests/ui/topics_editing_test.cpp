@@ -595,6 +595,8 @@ TEST_F(TopicsEditingTest, TheCopyBufferSurvivesOpeningAProjectButNotANewOne) {
 
 TEST_F(TopicsEditingTest, DoubleClickEditsTheTextReturnCommitsEscapeCancels) {
     open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     interaction().set_selected_blocks({2});
     QTest::mouseDClick(board(), Qt::LeftButton, Qt::NoModifier, body_of(2));
     release(body_of(2));
@@ -617,6 +619,8 @@ TEST_F(TopicsEditingTest, DoubleClickEditsTheTextReturnCommitsEscapeCancels) {
     EXPECT_EQ(block(2)->text, "  deux ");
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ((*saved_block(saved(), 2))["text"].get<std::string>(), "  deux ");
+    // The focus goes back to the board, not on to a text field where the block keys stop.
+    EXPECT_EQ(QApplication::focusWidget(), board());
 
     QTest::mouseDClick(board(), Qt::LeftButton, Qt::NoModifier, body_of(1));
     release(body_of(1));

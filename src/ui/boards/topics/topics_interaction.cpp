@@ -856,6 +856,11 @@ void TopicsInteraction::close_block_text_editor(bool save, bool redraw) {
     }
     const std::int64_t block_id = editor->block_id();
     const std::string text = editor->text().toStdString();
+    // The focus goes back to the board rather than on to the next field of the window (the
+    // filter), where the block keys would stop working.
+    if (editor->hasFocus() && grid_ != nullptr) {
+        grid_->canvas(BoardGrid::BOARD)->setFocus(Qt::OtherFocusReason);
+    }
     editor->clearFocus();
     editor->hide();
     editor->deleteLater();
