@@ -1,6 +1,7 @@
 // Random op sequences through the edit command's op runner on small random projects. After every
 // op: the state survives a save and restore unchanged, the dependences hold their invariants, the
-// dates stay readable, and an op that left an undo step is undone to exactly the state before it.
+// dates stay readable, ids stay unique, no block stands on a group row, and an op that left an
+// undo step is undone to exactly the state before it.
 //
 // Every op of the op table needs a maker below; a new op without one stops the fuzzer at once.
 #include "core/dependencies/dependency_list.h"
@@ -46,9 +47,11 @@ private:
     std::abort();
 }
 
+// Rows 0 and 3 are plain rows, row 1 a group heading row 2; no block starts on the group row.
 Json make_project(Bytes& bytes) {
     const int count = 1 + bytes.below(10);
     Json blocks = Json::array();
+    static const int normal_rows[] = {0, 2, 3};
     for (int i = 0; i < count; ++i) {
         Json depends = Json::array();
         const int entries = bytes.below(4);
@@ -59,7 +62,7 @@ Json make_project(Bytes& bytes) {
         const int start = bytes.below(40);
         Json block = {
             {"id", 1 + (bytes.below(8) == 0 ? bytes.below(count) : i)},
-            {"row", bytes.below(2)},
+            {"row", normal_rows[bytes.below(3)]},
             {"start", QDate(2026, 3, 2).addDays(start).toString(Qt::ISODate).toStdString()},
             {"end",
              QDate(2026, 3, 2).addDays(start + bytes.below(5)).toString(Qt::ISODate).toStdString()},
@@ -67,9 +70,36 @@ Json make_project(Bytes& bytes) {
         if (bytes.below(3) == 0) {
             block["clone_group_id"] = bytes.below(3);
         }
+        if (bytes.below(6) == 0) {
+            block["not_available"] = true;
+        }
+        if (bytes.below(3) == 0) {
+            block["team_tags"] = Json::array({"UI", bytes.below(2) == 0 ? "QA" : "Unknown"});
+            block["people_assignments"] = {
+                {"UI", {{"dev_index", nullptr}, {"line_index", bytes.below(3)}}}};
+        }
         blocks.push_back(block);
     }
-    return {{"row_count", 2}, {"blocks", blocks}};
+    Json rows = Json::array({{{"topic", "a"}},
+                             {{"topic", "G"}, {"type", "group"}, {"group_id", 1}},
+                             {{"topic", "b"}, {"group_id", 1}},
+                             {{"topic", "c"}}});
+    return {{"begin_date", "2026-03-02"},
+            {"end_date", bytes.below(4) == 0 ? "2026-03-20" : "2026-04-30"},
+            {"display_mode", bytes.below(3) == 0 ? "weeks" : "days"},
+            {"row_count", 4},
+            {"rows", rows},
+            {"blocks", blocks}};
+}
+
+// A row: mostly one of the table's, sometimes just off it.
+int some_row(Bytes& bytes) {
+    return bytes.below(6) - 1;
+}
+
+// A date around the project's range, sometimes just outside it.
+std::string some_date(Bytes& bytes) {
+    return QDate(2026, 3, 2).addDays(bytes.below(70) - 5).toString(Qt::ISODate).toStdString();
 }
 
 Json some_ids(Bytes& bytes, const ProjectState& state) {
@@ -99,7 +129,8 @@ const std::map<std::string, OpMaker>& op_makers() {
     static const std::map<std::string, OpMaker> makers = {
         {"set_board",
          [](Bytes& bytes, const ProjectState&) {
-             return Json{{"op", "set_board"}, {"board", std::string(board_mode_text(BOARD_MODE_ORDER[bytes.below(3)]))}};
+             return Json{{"op", "set_board"},
+                         {"board", std::string(board_mode_text(BOARD_MODE_ORDER[bytes.below(3)]))}};
          }},
         {"undo",
          [](Bytes&, const ProjectState&) {
@@ -123,6 +154,57 @@ const std::map<std::string, OpMaker>& op_makers() {
          [](Bytes& bytes, const ProjectState& state) {
              return Json{{"op", "break_dependencies"}, {"ids", some_ids(bytes, state)}};
          }},
+        {"create_block",
+         [](Bytes& bytes, const ProjectState&) {
+             return Json{{"op", "create_block"},
+                         {"row", some_row(bytes)},
+                         {"start", some_date(bytes)},
+                         {"end", some_date(bytes)}};
+         }},
+        {"move_blocks",
+         [](Bytes& bytes, const ProjectState& state) {
+             Json ids = some_ids(bytes, state);
+             if (ids.empty()) {
+                 ids.push_back(state.blocks.empty() ? 1 : state.blocks.front().id);
+             }
+             return Json{{"op", "move_blocks"},
+                         {"ids", ids},
+                         {"units", bytes.below(25) - 12},
+                         {"to_row", some_row(bytes)}};
+         }},
+        {"resize_block",
+         [](Bytes& bytes, const ProjectState& state) {
+             const Json ids = some_ids(bytes, state);
+             return Json{{"op", "resize_block"},
+                         {"id", ids.empty() ? Json(1) : ids[0]},
+                         {"edge", bytes.below(2) == 0 ? "left" : "right"},
+                         {"to", some_date(bytes)}};
+         }},
+        {"resolve_overlap",
+         [](Bytes& bytes, const ProjectState&) {
+             static const char* const choices[] = {"replace", "shift_left", "shift_right"};
+             return Json{{"op", "resolve_overlap"}, {"choice", choices[bytes.below(3)]}};
+         }},
+        {"delete_blocks",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "delete_blocks"}, {"ids", some_ids(bytes, state)}};
+         }},
+        {"copy_blocks",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "copy_blocks"}, {"ids", some_ids(bytes, state)}};
+         }},
+        {"paste",
+         [](Bytes& bytes, const ProjectState&) {
+             return Json{{"op", "paste"}, {"row", some_row(bytes)}, {"date", some_date(bytes)}};
+         }},
+        {"set_block_text",
+         [](Bytes& bytes, const ProjectState& state) {
+             static const char* const texts[] = {"", " spaced ", "\xC3\xA9t\xC3\xA9", "x"};
+             const Json ids = some_ids(bytes, state);
+             return Json{{"op", "set_block_text"},
+                         {"id", ids.empty() ? Json(1) : ids[0]},
+                         {"text", texts[bytes.below(4)]}};
+         }},
     };
     for (const auto& op : edit_ops().ops()) {
         if (makers.count(op.name) == 0) {
@@ -137,6 +219,11 @@ void check_invariants(const ProjectState& state) {
     for (const auto& block : state.blocks) {
         if (!ids.insert(block.id).second) {
             fail("repeated block id", std::to_string(block.id));
+        }
+        // No block starts on the group row, and no edit may put one there.
+        if (block.row < 0 || block.row >= static_cast<int>(state.rows.size()) ||
+            state.rows[static_cast<std::size_t>(block.row)].is_group) {
+            fail("block on a group row or off the rows", std::to_string(block.id));
         }
     }
     for (const auto& block : state.blocks) {

@@ -273,8 +273,11 @@ TEST(EditOps, EveryOpFileIsListed) {
         EXPECT_FALSE(op.usage.empty()) << op.name;
         EXPECT_FALSE(op.summary.empty()) << op.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"set_board", "undo", "add_dependency",
-                                               "set_dependency_type", "break_dependencies"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "set_board", "undo", "add_dependency", "set_dependency_type",
+                  "break_dependencies", "create_block", "move_blocks", "resize_block",
+                  "resolve_overlap", "delete_blocks", "copy_blocks", "paste", "set_block_text"}));
 }
 
 TEST(EditOps, InvalidOpListsNameTheOpAndTheProblem) {

@@ -162,6 +162,15 @@ EditResult paste_blocks(ProjectState& state, const Timeline& timeline, const Cop
     if (!block_support::block_ids_available(state, places.size())) {
         return EditResult::refused(BLOCK_IDS_EXHAUSTED_REASON);
     }
+    std::vector<std::string> teams;
+    for (const auto& place : places) {
+        for (const auto& team : sanitize_team_tags(Json(place.item->team_tags), state.team_tags)) {
+            if (!contains(teams, team)) {
+                teams.push_back(team);
+            }
+        }
+    }
+    UnassignedLineIndex lines(state, teams);
     for (const auto& place : places) {
         const CopiedBlock& item = *place.item;
         Block block;
@@ -179,9 +188,9 @@ EditResult paste_blocks(ProjectState& state, const Timeline& timeline, const Cop
         // Each team's People board takes the block on the first free unassigned line; the blocks
         // pasted before it count, so two pasted blocks never share a line and a day.
         for (const auto& team : block.team_tags) {
-            const std::int64_t line =
-                find_first_free_unassigned_line(state, std::nullopt, block.start, block.end, team);
+            const std::int64_t line = lines.find_first_free(team, block.start, block.end);
             set_block_people_assignment(state, block, team, std::nullopt, line);
+            lines.add(team, block.start, block.end, line);
         }
         new_ids.push_back(block.id);
         state.blocks.push_back(std::move(block));

@@ -155,6 +155,12 @@ std::vector<std::int64_t> find_block_collisions(const ProjectState& state,
                                                 const std::vector<std::int64_t>& protected_ids,
                                                 const OverlapLaneRule& same_lane);
 
+// The release of a move, resize or create, before the collision test: a dropped block whose People
+// line now shares a day with another block on it takes the first free line of its dev, or of its
+// team's unassigned lines. Run it as one more step of the gesture (drag_operation) before
+// finish_drag, so the gesture's undo step covers it.
+EditResult settle_dropped_blocks(ProjectState& state, const std::vector<std::int64_t>& ids);
+
 enum class OverlapChoice { Replace, ShiftLeft, ShiftRight };
 
 // Replace: every other block of a protected block's lane loses the days it shares with it. The

@@ -121,6 +121,10 @@ OpOutcome release_gesture(EditSession& session, EditResult result, bool at_start
         lifecycle.revert_drag();
         return OpOutcome{EditResult::unchanged(), {}};
     }
+    if (lifecycle.drag_recorded()) {
+        lifecycle.drag_operation(
+            [&](ProjectState& state) { return settle_dropped_blocks(state, protected_ids); });
+    }
     if (!lifecycle.finish_drag()) {
         return OpOutcome{std::move(result), {}};
     }

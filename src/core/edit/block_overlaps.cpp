@@ -4,6 +4,7 @@
 #include "core/dependencies/dependency_rules.h"
 #include "core/edit/block_edits.h"
 #include "core/edit/block_support.h"
+#include "core/people/people_lines.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,6 +19,10 @@ OverlapLaneRule topics_lane_rule() {
     return [](const Block& a, const Block& b) {
         return a.row == b.row && !a.not_available && !b.not_available;
     };
+}
+
+EditResult settle_dropped_blocks(ProjectState& state, const std::vector<std::int64_t>& ids) {
+    return EditResult::from_changed(ensure_people_space_for_blocks(state, ids));
 }
 
 namespace {
@@ -108,16 +113,14 @@ EditResult replace_overlapped_blocks(ProjectState& state,
     if (guarded.blocks.empty()) {
         return EditResult::unchanged();
     }
-    // Built aside and swapped in at the end: the protected blocks are read while cutting.
-    std::vector<Block> result;
-    result.reserve(state.blocks.size());
-    std::int64_t next_id = state.next_block_id;
-    bool cut_any = false;
+    // First what is left of every cut block, reading only; the list is rebuilt after, once it is
+    // sure that the answer applies.
+    std::vector<std::pair<std::size_t, std::vector<Segment>>> cuts;
     std::size_t new_pieces = 0;
-    for (const auto& block : state.blocks) {
-        if (guarded.ids.count(block.id) != 0 || block.end < guarded.earliest ||
-            block.start > guarded.latest) {
-            result.push_back(block);
+    for (std::size_t i = 0; i < state.blocks.size(); ++i) {
+        const Block& block = state.blocks[i];
+        if (block.end < guarded.earliest || block.start > guarded.latest ||
+            guarded.ids.count(block.id) != 0) {
             continue;
         }
         std::vector<Segment> segments = {{block.start, block.end}};
@@ -127,35 +130,50 @@ EditResult replace_overlapped_blocks(ProjectState& state,
             }
         }
         if (segments.size() == 1 && segments.front() == Segment{block.start, block.end}) {
-            result.push_back(block);
             continue;
         }
-        cut_any = true;
-        // The first piece is the block itself, shortened: its id, clone group, assignments and
-        // the dependences on it stay. Further pieces are new blocks outside the clone group.
-        for (std::size_t i = 0; i < segments.size(); ++i) {
-            Block piece = block;
-            piece.start = segments[i].start;
-            piece.end = segments[i].end;
-            if (i > 0) {
-                piece.id = next_id;
-                if (next_id < std::numeric_limits<std::int64_t>::max()) {
-                    ++next_id;
-                }
-                piece.clone_group_id = nullptr;
-            }
-            result.push_back(std::move(piece));
-        }
-        new_pieces += segments.size() > 1 ? segments.size() - 1 : 0;
+        new_pieces += segments.empty() ? 0 : segments.size() - 1;
+        cuts.emplace_back(i, std::move(segments));
     }
-    if (!cut_any) {
+    if (cuts.empty()) {
         return EditResult::unchanged();
     }
     if (new_pieces > 0 && !block_support::block_ids_available(state, new_pieces)) {
         return EditResult::refused(BLOCK_IDS_EXHAUSTED_REASON);
     }
+    std::vector<Block> result;
+    result.reserve(state.blocks.size() + new_pieces);
+    auto cut = cuts.begin();
+    for (std::size_t i = 0; i < state.blocks.size(); ++i) {
+        Block& block = state.blocks[i];
+        if (cut == cuts.end() || cut->first != i) {
+            result.push_back(std::move(block));
+            continue;
+        }
+        // The first piece is the block itself, shortened: its id, clone group, assignments and
+        // the dependences on it stay. Further pieces are new blocks outside the clone group. A
+        // block with nothing left goes.
+        const auto& segments = cut->second;
+        for (std::size_t piece_index = 0; piece_index < segments.size(); ++piece_index) {
+            // The last piece takes the block's records; the ones before copy them.
+            Block piece;
+            if (piece_index + 1 < segments.size()) {
+                piece = block;
+            } else {
+                piece = std::move(block);
+            }
+            piece.start = segments[piece_index].start;
+            piece.end = segments[piece_index].end;
+            if (piece_index > 0) {
+                piece.id = state.create_block_id();
+                piece.clone_group_id = nullptr;
+            }
+            result.push_back(std::move(piece));
+        }
+        ++cut;
+    }
     state.blocks = std::move(result);
-    state.next_block_id = next_id;
+    // Dependences on blocks that went vanish.
     sanitize_block_dependencies(state);
     return EditResult::applied();
 }

@@ -3,8 +3,10 @@
 #include "core/model/project_state.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The lines of the People board that blocks stand on: reading and setting a block's assignment
 // for one team, and the search for a free line. A line is named by its stored (team, dev index or
@@ -34,5 +36,40 @@ std::int64_t find_first_free_unassigned_line(const ProjectState& state,
                                              std::optional<std::size_t> ignored_index,
                                              const QDate& start, const QDate& end,
                                              const std::string& team);
+
+// The first line of a dev free for the block at index: 0 when the dev is not in the team's list;
+// else the first of the dev's lines without overlap; when every line is taken, the dev gets one
+// more line and that is the answer.
+std::int64_t find_first_free_people_dev_line(ProjectState& state, std::size_t index,
+                                             const std::string& team, std::int64_t dev_index);
+
+// After a drop on the Topics board: every given block whose People line now shares a day with
+// another block on that line moves, for that team, to the first free line of the same dev, or of
+// the team's unassigned lines. Blocks without an assignment for a team are left to the People
+// layout. Returns whether any block moved.
+bool ensure_people_space_for_blocks(ProjectState& state, const std::vector<std::int64_t>& ids);
+
+// The same search for many blocks in a row (a paste): the unassigned lines of the given teams are
+// gathered once, and each block placed is added, so the next search counts it.
+class UnassignedLineIndex {
+public:
+    UnassignedLineIndex(const ProjectState& state, const std::vector<std::string>& teams);
+    std::int64_t find_first_free(const std::string& team, const QDate& start,
+                                 const QDate& end) const;
+    void add(const std::string& team, const QDate& start, const QDate& end,
+             std::int64_t line_index);
+
+private:
+    struct Taken {
+        QDate start;
+        QDate end;
+        std::int64_t line = 0;
+    };
+    struct TeamLines {
+        std::int64_t bound = 0;
+        std::vector<Taken> taken;
+    };
+    std::map<std::string, TeamLines> teams_;
+};
 
 }  // namespace vantrelle
