@@ -340,6 +340,29 @@ TEST_F(TopicsEditingTest, MovingOffTheRowsKeepsTheRowAndOverAGroupRowKeepsTheLas
     EXPECT_EQ(block(3)->row, 5);
 }
 
+TEST_F(TopicsEditingTest, ADroppedBlockMovesToAFreePeopleLineUnderTheSameUndoStep) {
+    open(EditionKind::Editor, [](ProjectState& state) {
+        state.team_tags = {"Apps"};
+        state.active.visible_team_tags = state.team_tags;
+        state.topic_view.visible_team_tags = state.team_tags;
+        for (Block& block : state.blocks) {
+            block.team_tags = {"Apps"};
+            block.people_assignments["Apps"] = PeopleAssignment{"Apps", std::nullopt, 0};
+        }
+    });
+    // Block 3 moves under block 2's days on another row: no overlap on this board, but both on
+    // the team's first unassigned People line.
+    drag(body_of(3), cell(4, 9));
+    EXPECT_EQ(block(3)->row, 4);
+    EXPECT_EQ(interaction().overlap_menu(), nullptr);
+    EXPECT_EQ(block(3)->people_assignments.at("Apps").line_index, 1);
+    EXPECT_EQ(block(2)->people_assignments.at("Apps").line_index, 0);
+    EXPECT_EQ(undo_steps(), 1u);
+    window->undo_last_action();
+    EXPECT_EQ(block(3)->row, 2);
+    EXPECT_EQ(block(3)->people_assignments.at("Apps").line_index, 0);
+}
+
 // ---- resize ----
 
 TEST_F(TopicsEditingTest, EdgesResizeAndTheBlockNeverInverts) {

@@ -472,6 +472,9 @@ void TopicsInteraction::release_change(QPoint global) {
         lifecycle.revert_drag();
         return;
     }
+    // The dropped blocks find room on their People lines under the gesture's undo step.
+    lifecycle.drag_operation(
+        [&](ProjectState& state) { return settle_dropped_blocks(state, protected_ids); });
     lifecycle.finish_drag();
     ask_about_collisions(protected_ids, global);
 }
