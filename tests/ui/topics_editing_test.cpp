@@ -588,6 +588,38 @@ TEST_F(TopicsEditingTest, CopyAndPasteAtThePointerKeepTheLayout) {
     EXPECT_EQ(saved()["blocks"].size(), 5u);
 }
 
+TEST_F(TopicsEditingTest, PasteFollowsTheRealPointer) {
+    open();
+    click(body_of(3));
+    key(Qt::Key_C, Qt::ControlModifier);
+    QCursor::setPos(board()->mapToGlobal(QPoint(-40, cell(4, 0).y())));  // left of the board
+    QApplication::processEvents();
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ids().size(), 3u);
+    QCursor::setPos(board()->mapToGlobal(cell(4, 25)));
+    QApplication::processEvents();
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(block(10), nullptr);
+    EXPECT_EQ(block(10)->row, 4);
+    EXPECT_EQ(block(10)->start, d("2026-01-30"));
+}
+
+TEST_F(TopicsEditingTest, ABoardSwitchEndsTheGestureAndTheSelection) {
+    open();
+    click(body_of(1));
+    const QPoint from = body_of(2);
+    press(from);
+    move(from + QPoint(2 * W(), 0));
+    window->set_board_mode(BoardMode::People);
+    EXPECT_EQ(interaction().gesture_mode(), GestureMode::None);
+    EXPECT_TRUE(interaction().selected_blocks().empty());
+    EXPECT_FALSE(window->lifecycle().drag_recorded());  // the moved block is kept and saved
+    EXPECT_EQ((*saved_block(saved(), 2))["start"].get<std::string>(), "2026-01-14");
+    release(from + QPoint(2 * W(), 0));  // reaches no board gesture any more
+    window->set_board_mode(BoardMode::Topics);
+    EXPECT_EQ(block(2)->start, d("2026-01-14"));
+}
+
 TEST_F(TopicsEditingTest, APasteOverBlocksAsksAboutTheOverlap) {
     open();
     click(body_of(1));
