@@ -1,144 +1,119 @@
 #include "board/topics/block_gesture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace vantrelle {
 
-namespace {
-
-GestureKind kind_of_block_press(BlockPart part, bool editor_enabled) {
-    switch (part) {
-        case BlockPart::LinkIcon:
-            return GestureKind::OpenLink;
-        case BlockPart::WarningIcon:
-            return GestureKind::ShowWarning;
-        case BlockPart::LeftEdge:
-            return editor_enabled ? GestureKind::ResizeLeft : GestureKind::Select;
-        case BlockPart::RightEdge:
-            return editor_enabled ? GestureKind::ResizeRight : GestureKind::Select;
-        case BlockPart::Body:
-            break;
-    }
-    return editor_enabled ? GestureKind::Move : GestureKind::Select;
+bool is_marquee_mode(GestureMode mode) {
+    return mode == GestureMode::MarqueePending || mode == GestureMode::Marquee;
 }
 
-}  // namespace
-
-GestureKind TopicsBlockGesture::press(const BoardHit& hit, Qt::MouseButton button) {
-    cancel();
-    if (button == Qt::RightButton) {
-        return hit.kind == BoardHitKind::Header ? GestureKind::HeaderMenu : GestureKind::None;
-    }
-    if (button != Qt::LeftButton) {
-        return GestureKind::None;
-    }
-    switch (hit.kind) {
-        case BoardHitKind::RowControl:
-            return hit.action ? GestureKind::RowControl : GestureKind::None;
-        case BoardHitKind::Block:
-            if (!hit.block) {
-                return GestureKind::None;
-            }
-            kind_ = kind_of_block_press(hit.block->part, editor_enabled_);
-            block_id_ = hit.block->block_id;
-            break;
-        case BoardHitKind::Cell:
-            if (!editor_enabled_) {
-                return GestureKind::None;
-            }
-            kind_ = GestureKind::CreatePending;
-            break;
-        case BoardHitKind::Header:
-        case BoardHitKind::Nothing:
-            return GestureKind::None;
-    }
-    press_unit_ = unit_ = hit.unit;
-    press_row_ = row_ = hit.row;
-    placement_ = placement_for(unit_, row_);
-    return kind_;
+bool past_drag_threshold(QPoint press, QPoint now) {
+    return std::abs(now.x() - press.x()) >= BLOCK_CREATE_DRAG_THRESHOLD ||
+           std::abs(now.y() - press.y()) >= BLOCK_CREATE_DRAG_THRESHOLD;
 }
 
-GesturePlacement TopicsBlockGesture::placement_for(int unit, int row) const {
-    GesturePlacement placement;
-    placement.block_id = block_id_;
-    placement.row = press_row_;
-    switch (kind_) {
-        case GestureKind::Move:
-            placement.unit_delta = unit - press_unit_;
-            placement.row = row;
-            break;
-        case GestureKind::ResizeLeft:
-        case GestureKind::ResizeRight:
-            placement.unit_delta = unit - press_unit_;
-            break;
-        case GestureKind::CreatePending:
-            placement.block_id = 0;
-            placement.first_unit = std::min(press_unit_, unit);
-            placement.last_unit = std::max(press_unit_, unit);
-            break;
-        default:
-            break;
-    }
-    return placement;
-}
-
-std::optional<GesturePlacement> TopicsBlockGesture::motion(const BoardHit& hit) {
-    switch (kind_) {
-        case GestureKind::Move:
-        case GestureKind::ResizeLeft:
-        case GestureKind::ResizeRight:
-        case GestureKind::CreatePending:
-            break;
-        default:
-            return std::nullopt;  // icons and selection follow no motion
-    }
-    if (hit.unit >= 0) {
-        unit_ = hit.unit;
-    }
-    if (hit.row >= 0) {
-        row_ = hit.row;
-    }
-    const GesturePlacement next = placement_for(unit_, row_);
-    if (next == placement_) {
+std::optional<int> unit_at_x(double x, int column_width, int unit_count) {
+    if (unit_count <= 0 || column_width <= 0) {
         return std::nullopt;
     }
-    placement_ = next;
-    return placement_;
-}
-
-std::optional<GestureCommit> TopicsBlockGesture::release() {
-    const GestureKind kind = kind_;
-    const GesturePlacement placement = placement_;
-    const int press_row = press_row_;
-    cancel();
-    switch (kind) {
-        case GestureKind::None:
-        case GestureKind::RowControl:
-        case GestureKind::HeaderMenu:
-            return std::nullopt;
-        case GestureKind::Move:
-            if (placement.unit_delta == 0 && placement.row == press_row) {
-                return GestureCommit{GestureKind::Select, placement};
-            }
-            break;
-        case GestureKind::ResizeLeft:
-        case GestureKind::ResizeRight:
-            if (placement.unit_delta == 0) {
-                return GestureCommit{GestureKind::Select, placement};
-            }
-            break;
-        default:
-            break;
+    const double unit = std::floor(x / column_width);
+    if (unit <= 0) {
+        return 0;
     }
-    return GestureCommit{kind, placement};
+    return unit >= unit_count ? unit_count - 1 : static_cast<int>(unit);
 }
 
-void TopicsBlockGesture::cancel() {
-    kind_ = GestureKind::None;
-    press_unit_ = unit_ = -1;
-    press_row_ = row_ = -1;
-    block_id_ = 0;
-    placement_ = {};
+PressAction decide_press(const PressInput& input) {
+    const BoardHit& hit = input.hit;
+    const std::optional<BlockHit>& block =
+        hit.kind == BoardHitKind::Block ? hit.block : std::optional<BlockHit>();
+    const bool on_warning = block && block->part == BlockPart::WarningIcon;
+    const bool on_link = block && block->part == BlockPart::LinkIcon;
+    const bool modifier = input.control || input.shift;
+
+    if (input.control) {
+        if (on_warning) {
+            return PressAction::OpenWarningPopup;
+        }
+        if (on_link) {
+            return PressAction::OpenLink;
+        }
+        if (input.below_header) {
+            return PressAction::StartMarquee;
+        }
+        // A Control press in the header goes on like any other press.
+    }
+    if (on_warning) {
+        return PressAction::OpenWarningPopup;
+    }
+    if (on_link) {
+        return PressAction::OpenLink;
+    }
+    if (!input.editor) {
+        if (input.block_under) {
+            return modifier ? PressAction::ToggleBlock : PressAction::SelectBlock;
+        }
+        return modifier ? PressAction::Nothing : PressAction::ClearSelection;
+    }
+    if (block && (block->part == BlockPart::LeftEdge || block->part == BlockPart::RightEdge)) {
+        return PressAction::StartResize;
+    }
+    if (block) {
+        return modifier ? PressAction::ToggleBlock : PressAction::StartMove;
+    }
+    if (hit.kind == BoardHitKind::Header || hit.row < 0) {
+        return modifier ? PressAction::Nothing : PressAction::ClearSelection;
+    }
+    if (modifier || input.on_group_row) {
+        return PressAction::Nothing;
+    }
+    return PressAction::CreateCandidate;
+}
+
+std::set<std::int64_t> select_block_unless_selected(const std::set<std::int64_t>& selection,
+                                                    std::int64_t id) {
+    if (selection.contains(id)) {
+        return selection;
+    }
+    return {id};
+}
+
+std::set<std::int64_t> toggle_block_selection(std::set<std::int64_t> selection, std::int64_t id) {
+    if (!selection.erase(id)) {
+        selection.insert(id);
+    }
+    return selection;
+}
+
+QRectF normalized_marquee(QPointF anchor, QPointF point) {
+    return QRectF(QPointF(std::min(anchor.x(), point.x()), std::min(anchor.y(), point.y())),
+                  QPointF(std::max(anchor.x(), point.x()), std::max(anchor.y(), point.y())));
+}
+
+std::set<std::int64_t> marquee_selection(const std::set<std::int64_t>& initial,
+                                         const std::vector<RenderedBlock>& records,
+                                         const QRectF& marquee) {
+    std::set<std::int64_t> selection = initial;
+    // Closed intervals on both sides: QRectF::intersects would leave out a block whose edge the
+    // marquee only touches.
+    for (const RenderedBlock& record : records) {
+        if (record.x_start <= marquee.right() && marquee.left() <= record.x_end &&
+            record.y_start <= marquee.bottom() && marquee.top() <= record.y_end) {
+            selection.insert(record.block_id);
+        }
+    }
+    return selection;
+}
+
+std::set<std::int64_t> marquee_click_selection(const std::set<std::int64_t>& initial,
+                                               std::optional<std::int64_t> clicked) {
+    if (!clicked) {
+        return initial;
+    }
+    return toggle_block_selection(initial, *clicked);
 }
 
 }  // namespace vantrelle

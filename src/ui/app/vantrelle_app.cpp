@@ -21,12 +21,14 @@
 #include "core/app/project_title.h"
 #include "core/app/unsaved_changes.h"
 #include "core/app/user_data.h"
+#include "core/edit/block_edits.h"
 #include "core/model/constants.h"
 #include "core/model/state_json.h"
 #include "core/timeline/units.h"
 #include "ui/app/floating_popups.h"
 #include "ui/board/board_grid.h"
 #include "ui/boards/topics/topics_board_view.h"
+#include "ui/boards/topics/topics_interaction.h"
 #include "ui/dialogs/range_window.h"
 #include "ui/errors/runtime_error_reporter.h"
 #include "ui/ribbon/filter_field.h"
@@ -109,6 +111,7 @@ void VantrelleApp::construct(const QString& startup_path) {
     load_state();
     build_layout();
     install_undo_shortcut();
+    install_block_editing();
     update_project_title();
     QTimer::singleShot(INITIAL_EXTERNAL_REDRAW_DELAY_MS, this,
                        [this] { redraw_after_initial_external_layout(); });
@@ -306,8 +309,10 @@ QString VantrelleApp::get_unsaved_elapsed_text() const {
 }
 
 void VantrelleApp::close_inline_editors(bool keep_text) {
-    // The block text editor and the topic editor come with the board; none exists yet.
-    (void)keep_text;
+    // The topic editor comes with the rows.
+    if (topics_view_ != nullptr) {
+        topics_view_->interaction().close_block_text_editor(keep_text);
+    }
 }
 
 void VantrelleApp::close_info_windows() {
@@ -742,7 +747,10 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}
-void VantrelleApp::change_line_height(int) {}
+void VantrelleApp::change_line_height(int) {
+    // An open block text editor would stay at its old size over resized rows.
+    close_inline_editors(true);
+}
 void VantrelleApp::open_default_team_tag_menu() {}
 void VantrelleApp::open_default_color_menu() {}
 void VantrelleApp::open_team_reminders_window() {}

@@ -30,10 +30,12 @@
 
 namespace vantrelle {
 
+struct BlockEditContext;
 class BoardGrid;
 class BoardView;
 class FilterField;
 class FloatingPopups;
+class MainShortcuts;
 class MissingProjectPopup;
 class Ribbon;
 class RibbonButton;
@@ -188,6 +190,14 @@ public:
     QString get_workspace_dialog_dir() const;
     WorkspacePhotoFolder& workspace_photos();
 
+    // Block editing (vantrelle_app_blocks.cpp): the copy buffer and the open overlap question
+    // outlive the project shown; the key commands act on the active board.
+    BlockEditContext& block_edit_context();
+    bool delete_selected_blocks();
+    bool copy_selected_blocks();
+    bool paste_copied_blocks();
+    MainShortcuts* main_shortcuts() const { return main_shortcuts_; }
+
     // Parts, for the subsystems and tests that work with them.
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
@@ -234,6 +244,7 @@ private:
     void build_layout();
     void build_ribbon_sections();
     void install_undo_shortcut();
+    void install_block_editing();
     TopicsBoardHost make_topics_board_host();
     BoardView* board_view_for(BoardMode mode) const;
     // Makes the board of the state's mode the active one (no redraw).
@@ -300,6 +311,8 @@ private:
     QPointer<MissingProjectPopup> missing_project_popup_;
     std::unique_ptr<WorkspacePhotoFolder> workspace_photos_;
     QPointer<WorkspaceImportChoicePopup> workspace_import_popup_;
+    std::unique_ptr<BlockEditContext> block_edit_context_;
+    MainShortcuts* main_shortcuts_ = nullptr;
 };
 
 // The read-only edition: the same window with the Reader's edition values.

@@ -10,10 +10,13 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "core/edit/block_edits.h"
 #include "core/model/constants.h"
 #include "core/model/state_json.h"
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/topics/topics_board_view.h"
+#include "ui/boards/topics/topics_interaction.h"
 #include "ui/lifecycle/missing_project_popup.h"
 #include "ui/lifecycle/save_failure_notice.h"
 #include "ui/ribbon/filter_field.h"
@@ -105,6 +108,8 @@ void VantrelleApp::reset_to_new_project() {
     {
         const ProjectLifecycle::RestoringScope restoring(*lifecycle_);
         state_ = make_new_project_state(state_, today_);
+        // The copy buffer outlives opening another project, but not a new one.
+        block_edit_context().copy_buffer = {};
         project_file_.remove_project_asset_dirs();
         project_file_.clear_caches();
         if (layout_built_) {
@@ -227,8 +232,7 @@ void VantrelleApp::undo_last_action() {
 }
 
 bool VantrelleApp::is_block_text_editor_open() const {
-    // The inline block text editor comes with the Topics board's editing.
-    return false;
+    return topics_view_ != nullptr && topics_view_->interaction().is_block_text_editor_open();
 }
 
 // ---- start-up prompts ----

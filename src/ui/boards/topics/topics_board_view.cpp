@@ -17,6 +17,7 @@
 #include "core/model/constants.h"
 #include "core/timeline/periods.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/topics/topics_interaction.h"
 #include "ui/dialogs/sprint_settings_window.h"
 #include "ui/ribbon/ribbon_style.h"
 
@@ -46,6 +47,8 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
             [this] { grid_->canvas(BoardGrid::BOARD)->update(); });
     pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
     connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
+    interaction_ = std::make_unique<TopicsInteraction>(*this, *grid_, host_);
+    interaction_->set_header_menu([this](QPoint global) { on_header_menu_press(global); });
 }
 
 TopicsBoardView::~TopicsBoardView() {
@@ -60,6 +63,7 @@ void TopicsBoardView::activate() {
 }
 
 void TopicsBoardView::deactivate() {
+    interaction_->deactivate();
     active_ = false;
     layout_ = &empty_layout_;
     update_all_canvases();
@@ -92,7 +96,7 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         input.translate = [this](std::string_view key) { return host_.translate(key, {}); };
         input.measurer = &measurer_;
         input.text_cache = &text_cache_;
-        input.selected_blocks = selected_blocks_;
+        input.selected_blocks = interaction_->selected_blocks();
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
         return input;
@@ -118,22 +122,18 @@ void TopicsBoardView::draw_roadmap_grid() {
 
 void TopicsBoardView::prune_selection() {
     const ProjectState& state = host_.state();
-    if (!selected_blocks_.empty()) {
-        std::set<std::int64_t> existing;
-        for (const Block& block : state.blocks) {
-            if (selected_blocks_.contains(block.id)) {
-                existing.insert(block.id);
-            }
-        }
-        selected_blocks_ = std::move(existing);
-    }
+    interaction_->prune_selection();
     const int row_count = static_cast<int>(state.rows.size());
     std::erase_if(selected_topic_rows_,
                   [row_count](int row) { return row < 0 || row >= row_count; });
 }
 
+const std::set<std::int64_t>& TopicsBoardView::selected_blocks() const {
+    return interaction_->selected_blocks();
+}
+
 void TopicsBoardView::set_selected_blocks(std::set<std::int64_t> blocks) {
-    selected_blocks_ = std::move(blocks);
+    interaction_->set_selected_blocks(std::move(blocks));
     draw_roadmap_grid();
 }
 
@@ -257,6 +257,7 @@ void TopicsBoardView::paint_board(QPainter& painter, const QRect& rect) {
     const QPoint offset(scroll_x(), scroll_y());
     painter.translate(-offset);
     TopicsPainter::render_board(painter, QRectF(rect.translated(offset)), *layout_, paint_state());
+    interaction_->paint_overlay(painter, QRectF(rect.translated(offset)));
 }
 
 void TopicsBoardView::paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect) {
@@ -349,36 +350,39 @@ BoardHit TopicsBoardView::hit_test(BoardGrid::Column canvas, const QPoint& posit
     return hit;
 }
 
-// The view turns events into hits and hands them to the gesture; what a gesture means is the
-// gesture's rule. Presses on the action column and the header act at once.
+// The view turns events into hits; the board canvas's presses, motion and releases are the
+// interaction's. Presses on the action column act at once (not again for a double click's second
+// press).
 void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) {
-    if (!is_active_board() || (canvas != BoardGrid::ACTION && canvas != BoardGrid::BOARD)) {
+    if (!is_active_board()) {
+        return;
+    }
+    if (canvas == BoardGrid::BOARD) {
+        interaction_->mouse_press(event, hit_test(canvas, event.position().toPoint()));
+        return;
+    }
+    // A press on a fixed column is a press outside the block text editor.
+    interaction_->close_block_text_editor(true);
+    if (canvas != BoardGrid::ACTION || event.button() != Qt::LeftButton ||
+        event.type() != QEvent::MouseButtonPress) {
         return;
     }
     const BoardHit hit = hit_test(canvas, event.position().toPoint());
-    gesture_.set_editor_enabled(host_.is_editor_enabled());
-    switch (gesture_.press(hit, event.button())) {
-        case GestureKind::RowControl:
-            on_action_press(*hit.action, event.modifiers());
-            break;
-        case GestureKind::HeaderMenu:
-            on_header_menu_press(event.globalPosition().toPoint());
-            break;
-        default:
-            // Moving, resizing and creating blocks come with the block editing, which previews
-            // the gesture's placements and commits its release through the edit road.
-            break;
+    if (hit.kind == BoardHitKind::RowControl && hit.action) {
+        on_action_press(*hit.action, event.modifiers());
     }
 }
 
 void TopicsBoardView::mouse_move(BoardGrid::Column canvas, QMouseEvent& event) {
-    if (gesture_.kind() != GestureKind::None) {
-        gesture_.motion(hit_test(canvas, event.position().toPoint()));
+    if (is_active_board() && canvas == BoardGrid::BOARD) {
+        interaction_->mouse_move(event, hit_test(canvas, event.position().toPoint()));
     }
 }
 
-void TopicsBoardView::mouse_release(BoardGrid::Column, QMouseEvent&) {
-    gesture_.release();
+void TopicsBoardView::mouse_release(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (is_active_board() && canvas == BoardGrid::BOARD) {
+        interaction_->mouse_release(event);
+    }
 }
 
 void TopicsBoardView::wheel(QWheelEvent& event) {
@@ -410,7 +414,7 @@ void TopicsBoardView::on_action_press(const ActionHit& hit, Qt::KeyboardModifier
             return;
         case RowAction::ToggleGroup: {
             const bool all = modifiers & Qt::ShiftModifier;
-            selected_blocks_.clear();
+            interaction_->set_selected_blocks({});
             selected_topic_rows_.clear();
             lifecycle.apply_operation([row = hit.row, all](ProjectState& state) {
                 return toggle_group_fold(state, row, all);
@@ -421,7 +425,7 @@ void TopicsBoardView::on_action_press(const ActionHit& hit, Qt::KeyboardModifier
             if (!host_.is_editor_enabled()) {
                 return;
             }
-            selected_blocks_.clear();
+            interaction_->set_selected_blocks({});
             selected_topic_rows_.clear();
             lifecycle.apply_operation(
                 [row = hit.row](ProjectState& state) { return delete_row(state, row); });

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "board/topics/block_gesture.h"
 #include "board/topics/topics_layout.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
@@ -33,6 +33,8 @@ class QWheelEvent;
 class QWidget;
 
 namespace vantrelle {
+
+class TopicsInteraction;
 
 // What the Topics board needs from the window that owns the project.
 struct TopicsBoardHost {
@@ -72,7 +74,8 @@ public:
     void wheel(QWheelEvent& event) override;
     void canvas_resized(BoardGrid::Column canvas) override;
     bool is_active() const { return active_; }
-    const TopicsBlockGesture& gesture() const { return gesture_; }
+    // The selection, the gestures, the keys and the text editor of the board.
+    TopicsInteraction& interaction() const { return *interaction_; }
 
     // Full redraw after any change of the state, the selection or the view.
     void draw_roadmap_grid();
@@ -85,7 +88,7 @@ public:
 
     // View state of the selection (blocks by id, rows by index); the editing gestures set it.
     void set_selected_blocks(std::set<std::int64_t> blocks);
-    const std::set<std::int64_t>& selected_blocks() const { return selected_blocks_; }
+    const std::set<std::int64_t>& selected_blocks() const;
     void set_selected_topic_rows(std::set<int> rows);
     const std::set<int>& selected_topic_rows() const { return selected_topic_rows_; }
     // The state was replaced (load, undo, new project): selected blocks that no longer exist and
@@ -155,8 +158,6 @@ private:
     TopicsLayout empty_layout_;
     std::uint64_t revision_ = 0;
     bool active_ = false;
-    TopicsBlockGesture gesture_;
-    std::set<std::int64_t> selected_blocks_;
     std::set<int> selected_topic_rows_;
 
     QTimer pulse_timer_;
@@ -164,6 +165,7 @@ private:
     double external_warning_pulse_phase_ = 0;
     ColorBlender blender_;
     std::vector<QRect> painted_board_rects_;
+    std::unique_ptr<TopicsInteraction> interaction_;
 
     QMenu* header_menu_ = nullptr;
     QPointer<SprintSettingsWindow> period_window_;

@@ -1,0 +1,49 @@
+// The window's part of block editing: it owns what outlives the project shown (the copy buffer,
+// the open overlap question), lends the boards its message boxes, and dispatches the block keys
+// to the board that is shown. The rules are the boards' and the core's.
+#include "core/edit/block_edits.h"
+#include "ui/app/main_shortcuts.h"
+#include "ui/app/vantrelle_app.h"
+#include "ui/boards/topics/topics_board_view.h"
+#include "ui/boards/topics/topics_interaction.h"
+
+namespace vantrelle {
+
+BlockEditContext& VantrelleApp::block_edit_context() {
+    if (!block_edit_context_) {
+        block_edit_context_ = std::make_unique<BlockEditContext>();
+    }
+    return *block_edit_context_;
+}
+
+void VantrelleApp::install_block_editing() {
+    BlockEditingHost host;
+    host.context = [this]() -> BlockEditContext& { return block_edit_context(); };
+    host.show_information = [this](const QString& title, const QString& text) {
+        message_boxes_->show_information(this, title, text);
+    };
+    host.project_open = [this] { return lifecycle_->has_project(); };
+    topics_view_->interaction().set_editing_host(std::move(host));
+
+    MainShortcutCommands commands;
+    commands.editor_enabled = [this] { return is_editor_enabled(); };
+    commands.delete_blocks = [this] { return delete_selected_blocks(); };
+    commands.copy_blocks = [this] { return copy_selected_blocks(); };
+    commands.paste_blocks = [this] { return paste_copied_blocks(); };
+    main_shortcuts_ = new MainShortcuts(this, std::move(commands), this);
+    main_shortcuts_->install();
+}
+
+bool VantrelleApp::delete_selected_blocks() {
+    return active_board_ == topics_view_ && topics_view_->interaction().delete_selected_blocks();
+}
+
+bool VantrelleApp::copy_selected_blocks() {
+    return active_board_ == topics_view_ && topics_view_->interaction().copy_selected_blocks();
+}
+
+bool VantrelleApp::paste_copied_blocks() {
+    return active_board_ == topics_view_ && topics_view_->interaction().paste_copied_blocks();
+}
+
+}  // namespace vantrelle
