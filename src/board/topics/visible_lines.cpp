@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_map>
 
+#include "core/edit/row_edits.h"
 #include "core/model/colors.h"
 #include "core/model/json_read.h"
 
@@ -31,7 +33,8 @@ bool is_team_filter_active(const ProjectState& state) {
 }
 
 std::vector<int> get_visible_row_indexes(const ProjectState& state,
-                                         const VisibleRowOptions& options) {
+                                         const VisibleRowOptions& options,
+                                         std::optional<int> dragged_group_row) {
     const int row_count = static_cast<int>(state.rows.size());
     const auto is_focus = [&](int row) { return options.warning_focus_row == row; };
     std::vector<int> rows;
@@ -120,6 +123,12 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
             folded_groups.insert(*record.group_id);
         }
     }
+    if (dragged_group_row && *dragged_group_row >= 0 && *dragged_group_row < row_count) {
+        const RoadmapRow& dragged = state.rows[static_cast<std::size_t>(*dragged_group_row)];
+        if (dragged.is_group && dragged.group_id) {
+            folded_groups.insert(*dragged.group_id);
+        }
+    }
     if (!folded_groups.empty()) {
         std::erase_if(rows, [&](int row) {
             const RoadmapRow& record = state.rows[static_cast<std::size_t>(row)];
@@ -128,7 +137,8 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
     }
 
     // Manual visibility: isolation first, then hiding.
-    if (state.active.isolated_line_rows) {
+    // An empty isolation isolates nothing: a blank board with nothing to explain it helps no one.
+    if (state.active.isolated_line_rows && !state.active.isolated_line_rows->empty()) {
         const auto& isolated = *state.active.isolated_line_rows;
         std::erase_if(rows, [&](int row) { return !isolated.contains(row) && !is_focus(row); });
     }
@@ -137,6 +147,65 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
         std::erase_if(rows, [&](int row) { return hidden.contains(row) && !is_focus(row); });
     }
     return rows;
+}
+
+std::vector<int> apply_row_drag_preview(const ProjectState& state, const std::vector<int>& captured,
+                                        const RowDragPreview& drag) {
+    const auto contains = [&](int row) {
+        return std::find(captured.begin(), captured.end(), row) != captured.end();
+    };
+    if (drag.target == drag.source || !contains(drag.source) || !contains(drag.target) ||
+        std::find(drag.moved.begin(), drag.moved.end(), drag.target) != drag.moved.end()) {
+        return captured;
+    }
+    const std::set<int> moved(drag.moved.begin(), drag.moved.end());
+    std::vector<int> order;
+    order.reserve(captured.size());
+    std::vector<int> shown_moved;
+    for (const int row : captured) {
+        (moved.contains(row) ? shown_moved : order).push_back(row);
+    }
+    const bool group = drag.source >= 0 && drag.source < static_cast<int>(state.rows.size()) &&
+                       state.rows[static_cast<std::size_t>(drag.source)].is_group;
+    if (group) {
+        shown_moved = {drag.source};  // its children vanish from view until the drop
+    }
+    const int position = get_row_drag_insert_position(state, order, drag.source, drag.target);
+    order.insert(order.begin() + position, shown_moved.begin(), shown_moved.end());
+    return order;
+}
+
+const std::vector<int>& VisibleRowsCache::get(std::uint64_t revision, const ProjectState& state,
+                                              const VisibleRowOptions& options,
+                                              std::optional<int> dragged_group_row) {
+    Key key{revision, options, dragged_group_row, state.active};
+    if (!key_ || !(*key_ == key)) {
+        rows_ = get_visible_row_indexes(state, options, dragged_group_row);
+        key_ = std::move(key);
+        ++build_count_;
+    }
+    return rows_;
+}
+
+std::set<std::int64_t> prune_block_selection(const ProjectState& state,
+                                             const std::set<std::int64_t>& selected_blocks,
+                                             const VisibleRowOptions& options) {
+    if (selected_blocks.empty()) {
+        return {};
+    }
+    std::vector<bool> shown(state.rows.size(), false);
+    for (const int row : get_visible_row_indexes(state, options)) {
+        shown[static_cast<std::size_t>(row)] = true;
+    }
+    std::set<std::int64_t> kept;
+    for (const Block& block : state.blocks) {
+        if (selected_blocks.contains(block.id) && block.row >= 0 &&
+            block.row < static_cast<int>(shown.size()) &&
+            shown[static_cast<std::size_t>(block.row)]) {
+            kept.insert(block.id);
+        }
+    }
+    return kept;
 }
 
 }  // namespace vantrelle

@@ -61,6 +61,7 @@ const EditOpTable& edit_ops();
 // The op files. Add a new file's function here and to the list in op_registry.cpp.
 void register_session_ops(EditOpTable& table);
 void register_dependency_ops(EditOpTable& table);
+void register_row_ops(EditOpTable& table);
 
 // One op's line of a run report.
 struct OpReport {

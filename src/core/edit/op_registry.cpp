@@ -26,6 +26,7 @@ const EditOpTable& edit_ops() {
         // Every op file, once. A file left out here has no ops: the op list test names them all.
         register_session_ops(ops);
         register_dependency_ops(ops);
+        register_row_ops(ops);
         return ops;
     }();
     return table;
