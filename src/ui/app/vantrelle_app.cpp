@@ -27,6 +27,7 @@
 #include "ui/app/floating_popups.h"
 #include "ui/board/board_grid.h"
 #include "ui/boards/topics/topics_board_view.h"
+#include "ui/boards/topics/topics_row_interaction.h"
 #include "ui/dialogs/range_window.h"
 #include "ui/errors/runtime_error_reporter.h"
 #include "ui/ribbon/filter_field.h"
@@ -306,8 +307,10 @@ QString VantrelleApp::get_unsaved_elapsed_text() const {
 }
 
 void VantrelleApp::close_inline_editors(bool keep_text) {
-    // The block text editor and the topic editor come with the board; none exists yet.
-    (void)keep_text;
+    // The block text editor comes with the block editing.
+    if (topics_view_ != nullptr) {
+        topics_view_->rows().close_row_topic_editor(keep_text);
+    }
 }
 
 void VantrelleApp::close_info_windows() {
@@ -644,6 +647,7 @@ void VantrelleApp::draw_roadmap_grid() {
     if (active_board_ != nullptr) {
         active_board_->relayout();
     }
+    update_line_filter_buttons();
 }
 
 void VantrelleApp::apply_date_range(QDate begin, QDate end) {
@@ -713,6 +717,7 @@ void VantrelleApp::on_filter_changed(const QString& text) {
     if (lifecycle_->restoring()) {
         return;
     }
+    clear_block_selection_for_filter();
     lifecycle_->apply_view_change([&](ProjectState& state) {
         state.active.filter_text = text.trimmed().isEmpty() ? std::string() : to_std(text);
         return true;
@@ -742,15 +747,9 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}
-void VantrelleApp::change_line_height(int) {}
-void VantrelleApp::open_default_team_tag_menu() {}
 void VantrelleApp::open_default_color_menu() {}
 void VantrelleApp::open_team_reminders_window() {}
 void VantrelleApp::open_setup_menu() {}
-void VantrelleApp::open_visible_team_tag_menu() {}
-void VantrelleApp::show_all_lines() {}
 void VantrelleApp::focus_next_warning() {}
-void VantrelleApp::clear_empty_lines() {}
-void VantrelleApp::confirm_clear_all() {}
 
 }  // namespace vantrelle

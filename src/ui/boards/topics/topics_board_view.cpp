@@ -17,6 +17,7 @@
 #include "core/model/constants.h"
 #include "core/timeline/periods.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/topics/topics_row_interaction.h"
 #include "ui/dialogs/sprint_settings_window.h"
 #include "ui/ribbon/ribbon_style.h"
 
@@ -46,6 +47,28 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
             [this] { grid_->canvas(BoardGrid::BOARD)->update(); });
     pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
     connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
+    rows_ = std::make_unique<TopicsRowInteraction>(*this);
+}
+
+void TopicsBoardView::relayout() {
+    ++state_revision_;
+    draw_roadmap_grid();
+}
+
+void TopicsBoardView::state_replaced() {
+    ++state_revision_;
+    rows_->reset();
+    prune_selection();
+}
+
+const std::vector<int>& TopicsBoardView::visible_rows() {
+    return visible_rows_cache_.get(state_revision_, host_.state(), {}, rows_->dragged_group_row());
+}
+
+void TopicsBoardView::set_selections(std::set<std::int64_t> blocks, std::set<int> rows) {
+    selected_blocks_ = std::move(blocks);
+    selected_topic_rows_ = std::move(rows);
+    draw_roadmap_grid();
 }
 
 TopicsBoardView::~TopicsBoardView() {
@@ -95,6 +118,11 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         input.selected_blocks = selected_blocks_;
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
+        input.row_drag = rows_->row_drag_preview();
+        input.visible_rows = rows_->preview_rows();
+        if (!input.visible_rows) {
+            input.visible_rows = visible_rows();
+        }
         return input;
     });
     return *layout_;
@@ -352,6 +380,9 @@ BoardHit TopicsBoardView::hit_test(BoardGrid::Column canvas, const QPoint& posit
 // The view turns events into hits and hands them to the gesture; what a gesture means is the
 // gesture's rule. Presses on the action column and the header act at once.
 void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (is_active_board() && rows_->press(canvas, event)) {
+        return;
+    }
     if (!is_active_board() || (canvas != BoardGrid::ACTION && canvas != BoardGrid::BOARD)) {
         return;
     }
@@ -372,12 +403,18 @@ void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
 }
 
 void TopicsBoardView::mouse_move(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (rows_->move(canvas, event)) {
+        return;
+    }
     if (gesture_.kind() != GestureKind::None) {
         gesture_.motion(hit_test(canvas, event.position().toPoint()));
     }
 }
 
-void TopicsBoardView::mouse_release(BoardGrid::Column, QMouseEvent&) {
+void TopicsBoardView::mouse_release(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (rows_->release(canvas, event)) {
+        return;
+    }
     gesture_.release();
 }
 
@@ -403,31 +440,18 @@ void TopicsBoardView::canvas_resized(BoardGrid::Column canvas) {
 }
 
 void TopicsBoardView::on_action_press(const ActionHit& hit, Qt::KeyboardModifiers modifiers) {
-    ProjectLifecycle& lifecycle = host_.lifecycle();
     switch (hit.kind) {
         case RowAction::AddFirstRow:
-            lifecycle.apply_operation(add_empty_row);
+            host_.lifecycle().apply_operation(add_empty_row);
             return;
-        case RowAction::ToggleGroup: {
-            const bool all = modifiers & Qt::ShiftModifier;
-            selected_blocks_.clear();
-            selected_topic_rows_.clear();
-            lifecycle.apply_operation([row = hit.row, all](ProjectState& state) {
-                return toggle_group_fold(state, row, all);
-            });
+        case RowAction::ToggleGroup:
+            rows_->toggle_group(hit.row, modifiers & Qt::ShiftModifier);
             return;
-        }
         case RowAction::DeleteRow:
-            if (!host_.is_editor_enabled()) {
-                return;
-            }
-            selected_blocks_.clear();
-            selected_topic_rows_.clear();
-            lifecycle.apply_operation(
-                [row = hit.row](ProjectState& state) { return delete_row(state, row); });
+            rows_->delete_row(hit.row);
             return;
         case RowAction::InsertRowAfter:
-            // Inserting a row after another belongs to the row operations.
+            rows_->insert_row_after(hit.row);
             return;
     }
 }
