@@ -380,6 +380,29 @@ TEST(RowVisibility, FilterAndVisibleTeamsAreViewValues) {
     EXPECT_TRUE(state.active.visible_team_tags.empty());
 }
 
+TEST(RowVisibility, DefaultTeamsMustBeVisibleToCreateABlock) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> visible;
+        std::vector<std::string> defaults;
+        bool can;
+    };
+    const Case cases[] = {
+        {"every team visible", {"API", "UI"}, {"UI"}, true},
+        {"no default team", {"API"}, {}, true},
+        {"one default team visible", {"API"}, {"API", "UI"}, true},
+        {"no default team visible", {"API"}, {"UI"}, false},
+        {"no team visible", {}, {"UI"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectState state = rows_state("a");
+        state.active.visible_team_tags = c.visible;
+        state.default_team_tags = c.defaults;
+        EXPECT_EQ(can_create_block_with_default_team_tags(state), c.can);
+    }
+}
+
 TEST(RowGroupsWhole, FindsEachFault) {
     struct Case {
         const char* rows;

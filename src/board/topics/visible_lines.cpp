@@ -15,13 +15,20 @@ namespace vantrelle {
 
 namespace {
 
-// What the filters look at, built once per pass so that each row is tested in constant work
-// instead of scanning every block for every row.
-struct RowFilterEntry {
-    std::string searchable;  // lower-cased topic, then " " + lower-cased text per block
-    std::set<std::string> team_tags;
-    bool has_blocks = false;
-};
+// Lower-cases text onto out as the localizer's lower() would: letters of plain ASCII text in
+// place (the common case, and the one a filter keystroke must not pay a UTF-16 round trip for),
+// any other text through lower().
+void append_lower(std::string& out, const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        out += lower(text);
+        return;
+    }
+    for (const char c : text) {
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+}
 
 }  // namespace
 
@@ -47,31 +54,50 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
             rows.push_back(row);
         }
     } else {
-        std::vector<RowFilterEntry> entries(state.rows.size());
-        for (int row = 0; row < row_count; ++row) {
-            entries[static_cast<std::size_t>(row)].searchable =
-                lower(state.rows[static_cast<std::size_t>(row)].topic);
+        // Built once per pass, so that each row is tested in constant work instead of scanning
+        // every block for every row: the searchable text (lower-cased topic, then a blank and the
+        // lower-cased text of each block that is not a not-available mark), whether the row has
+        // such blocks and whether one of them has a visible team.
+        std::vector<std::string> searchable;
+        if (!terms.empty()) {
+            searchable.resize(state.rows.size());
+            for (int row = 0; row < row_count; ++row) {
+                append_lower(searchable[static_cast<std::size_t>(row)],
+                             state.rows[static_cast<std::size_t>(row)].topic);
+            }
         }
+        std::vector<char> has_blocks(state.rows.size(), 0);
+        std::vector<char> has_visible_team(state.rows.size(), 0);
+        const auto& visible_teams = state.active.visible_team_tags;
         for (const Block& block : state.blocks) {
             if (block.not_available || block.row < 0 || block.row >= row_count) {
                 continue;
             }
-            RowFilterEntry& entry = entries[static_cast<std::size_t>(block.row)];
-            entry.searchable += ' ';
-            entry.searchable += lower(block.text);
-            entry.team_tags.insert(block.team_tags.begin(), block.team_tags.end());
-            entry.has_blocks = true;
-        }
-        const std::set<std::string> visible_teams(state.active.visible_team_tags.begin(),
-                                                  state.active.visible_team_tags.end());
-        const auto text_matches = [&](int row) {
-            const std::string& text = entries[static_cast<std::size_t>(row)].searchable;
-            for (const auto& term : terms) {
-                if (text.find(term) != std::string::npos) {
-                    return true;
-                }
+            const auto row = static_cast<std::size_t>(block.row);
+            if (!terms.empty()) {
+                searchable[row] += ' ';
+                append_lower(searchable[row], block.text);
             }
-            return false;
+            has_blocks[row] = 1;
+            if (team_filter && !has_visible_team[row]) {
+                has_visible_team[row] = std::any_of(
+                    block.team_tags.begin(), block.team_tags.end(), [&](const std::string& tag) {
+                        return std::find(visible_teams.begin(), visible_teams.end(), tag) !=
+                               visible_teams.end();
+                    });
+            }
+        }
+        std::vector<char> text_match(state.rows.size(), 0);
+        if (!terms.empty()) {
+            for (int row = 0; row < row_count; ++row) {
+                const std::string& text = searchable[static_cast<std::size_t>(row)];
+                text_match[static_cast<std::size_t>(row)] = std::any_of(
+                    terms.begin(), terms.end(),
+                    [&](const std::string& term) { return text.find(term) != std::string::npos; });
+            }
+        }
+        const auto text_matches = [&](int row) {
+            return text_match[static_cast<std::size_t>(row)] != 0;
         };
         // A group passes the text test through its children; its own topic is not searched.
         std::unordered_map<std::int64_t, bool> group_has_match;
@@ -97,17 +123,11 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
             return text_matches(row);
         };
         const auto passes_teams = [&](int row) {
-            const RowFilterEntry& entry = entries[static_cast<std::size_t>(row)];
-            if (!team_filter || is_focus(row) ||
-                state.rows[static_cast<std::size_t>(row)].is_group || !entry.has_blocks) {
+            const auto index = static_cast<std::size_t>(row);
+            if (!team_filter || is_focus(row) || state.rows[index].is_group || !has_blocks[index]) {
                 return true;
             }
-            for (const auto& tag : entry.team_tags) {
-                if (visible_teams.contains(tag)) {
-                    return true;
-                }
-            }
-            return false;
+            return has_visible_team[index] != 0;
         };
         for (int row = 0; row < row_count; ++row) {
             if (passes_text(row) && passes_teams(row)) {

@@ -93,4 +93,17 @@ bool set_visible_teams(ProjectState& state, const std::vector<std::string>& team
     return true;
 }
 
+bool can_create_block_with_default_team_tags(const ProjectState& state) {
+    const auto& visible = state.active.visible_team_tags;
+    const std::set<std::string> all(state.team_tags.begin(), state.team_tags.end());
+    if (std::set<std::string>(visible.begin(), visible.end()) == all ||
+        state.default_team_tags.empty()) {
+        return true;
+    }
+    return std::any_of(state.default_team_tags.begin(), state.default_team_tags.end(),
+                       [&](const std::string& team) {
+                           return std::find(visible.begin(), visible.end(), team) != visible.end();
+                       });
+}
+
 }  // namespace vantrelle

@@ -30,4 +30,9 @@ bool set_filter_text(ProjectState& state, const std::string& text);
 // Known teams only, in the order of the team list.
 bool set_visible_teams(ProjectState& state, const std::vector<std::string>& teams);
 
+// Whether a new block with the default teams would be seen on the active board: every team is
+// visible, no default team is set, or at least one default team is visible. When not, creating a
+// block shows the "hidden_team_title" box instead.
+bool can_create_block_with_default_team_tags(const ProjectState& state);
+
 }  // namespace vantrelle
