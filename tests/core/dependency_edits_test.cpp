@@ -273,8 +273,14 @@ TEST(EditOps, EveryOpFileIsListed) {
         EXPECT_FALSE(op.usage.empty()) << op.name;
         EXPECT_FALSE(op.summary.empty()) << op.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"set_board", "undo", "add_dependency",
-                                               "set_dependency_type", "break_dependencies"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "set_board",          "undo",       "add_dependency",    "set_dependency_type",
+                  "break_dependencies", "add_row",    "insert_row_after",  "delete_row",
+                  "move_rows",          "group_rows", "ungroup_rows",      "toggle_group_fold",
+                  "isolate_rows",       "hide_rows",  "show_all_lines",    "clear_empty_lines",
+                  "clear_all",          "set_filter", "set_visible_teams", "set_default_teams",
+                  "change_line_height", "set_topic"}));
 }
 
 TEST(EditOps, InvalidOpListsNameTheOpAndTheProblem) {
