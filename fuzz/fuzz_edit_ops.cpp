@@ -185,7 +185,10 @@ const std::map<std::string, OpMaker>& op_makers() {
          [](Bytes& bytes, const ProjectState& state) {
              return Json{{"op", "break_dependencies"}, {"ids", some_ids(bytes, state)}};
          }},
-        {"add_row", [](Bytes&, const ProjectState&) { return Json{{"op", "add_row"}}; }},
+        {"add_row",
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "add_row"}};
+         }},
         {"insert_row_after",
          [](Bytes& bytes, const ProjectState& state) {
              return Json{{"op", "insert_row_after"}, {"row", some_row(bytes, state)}};
@@ -223,10 +226,17 @@ const std::map<std::string, OpMaker>& op_makers() {
              return Json{{"op", "hide_rows"}, {"rows", some_rows(bytes, state)}};
          }},
         {"show_all_lines",
-         [](Bytes&, const ProjectState&) { return Json{{"op", "show_all_lines"}}; }},
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "show_all_lines"}};
+         }},
         {"clear_empty_lines",
-         [](Bytes&, const ProjectState&) { return Json{{"op", "clear_empty_lines"}}; }},
-        {"clear_all", [](Bytes&, const ProjectState&) { return Json{{"op", "clear_all"}}; }},
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "clear_empty_lines"}};
+         }},
+        {"clear_all",
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "clear_all"}};
+         }},
         {"set_filter",
          [](Bytes& bytes, const ProjectState&) {
              static const char* const FILTERS[] = {"", "plan", "G1+build", " + ", "c3"};
