@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "board/topics/topics_layout.h"
 #include "board/topics/visible_lines.h"
 #include "core/edit/row_edits.h"
 #include "core/model/state_json.h"
+#include "core/timeline/holidays.h"
 #include "project_generator.h"
 
 namespace {
@@ -95,6 +97,38 @@ void BM_RowDragPreviewStep(benchmark::State& bench) {
     }
 }
 
+// The same step as the board takes it: the reordered lines, then the layout of the redraw that
+// shows them (fixed-width text, block texts cached across steps as the view keeps them).
+void BM_RowDragPreviewStepWithLayout(benchmark::State& bench) {
+    const ProjectState& state = project();
+    const std::vector<int> captured = get_visible_row_indexes(state);
+    TimelineCache timelines;
+    PublicHolidayCache holidays;
+    const FixedWidthTextMeasurer measurer(7.0);
+    BlockTextCache texts;
+    TopicsLayoutInput input;
+    input.state = &state;
+    input.timeline = timelines.get_timeline(state.begin_date, state.end_date, DisplayMode::Days);
+    input.today = state.begin_date.addDays(400);
+    input.is_public_holiday = [&](const QDate& date) {
+        return holidays.is_public_holiday(state.language, date);
+    };
+    input.measurer = &measurer;
+    input.text_cache = &texts;
+    RowDragPreview drag;
+    drag.source = BIG_GROUP_FIRST_ROW;
+    drag.moved = get_row_drag_source_rows(state, drag.source, {});
+    int target = 0;
+    for (auto _ : bench) {
+        target = (target + 37) % ROWS;
+        drag.target = target;
+        input.row_drag = drag;
+        input.visible_rows = apply_row_drag_preview(state, captured, drag);
+        const TopicsLayout layout = build_topics_layout(input);
+        benchmark::DoNotOptimize(layout.lines.data());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_MoveGroupOf50Rows)
@@ -106,6 +140,10 @@ BENCHMARK(BM_FilterKeystroke)
 BENCHMARK(BM_RowDragPreviewStep)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(vantrelle::bench::add_min_max_statistics);
+
+BENCHMARK(BM_RowDragPreviewStepWithLayout)
     ->Unit(benchmark::kMicrosecond)
     ->Apply(vantrelle::bench::add_min_max_statistics);
 
