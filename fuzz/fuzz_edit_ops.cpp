@@ -8,6 +8,7 @@
 #include "core/edit/edit_ops.h"
 #include "core/edit/edit_session.h"
 #include "core/model/constants.h"
+#include "core/model/rows.h"
 #include "core/model/state_json.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,11 +49,53 @@ private:
     std::abort();
 }
 
-// Rows 0 and 3 are plain rows, row 1 a group heading row 2; no block starts on the group row.
+// Rows for the row ops: ungrouped rows and whole groups (a group row followed by its children),
+// some folded, some hidden or isolated.
+void add_rows(Bytes& bytes, Json& project) {
+    Json rows = Json::array();
+    int next_group = 1;
+    const int pieces = 2 + bytes.below(5);
+    for (int piece = 0; piece < pieces; ++piece) {
+        if (bytes.below(3) == 0) {
+            const int id = next_group++;
+            rows.push_back({{"topic", "G" + std::to_string(id)},
+                            {"type", "group"},
+                            {"group_id", id},
+                            {"folded", bytes.below(3) == 0}});
+            const int children = 1 + bytes.below(3);
+            for (int c = 0; c < children; ++c) {
+                rows.push_back({{"topic", "c" + std::to_string(rows.size())}, {"group_id", id}});
+            }
+        } else {
+            rows.push_back({{"topic", bytes.below(2) == 0 ? "plan" : "build"}});
+        }
+    }
+    project["rows"] = rows;
+    project["row_count"] = rows.size();
+    project["next_group_id"] = next_group;
+    project["team_tags"] = {"UI", "API"};
+    if (bytes.below(4) == 0) {
+        project["topic_hidden_line_rows"] = {bytes.below(static_cast<int>(rows.size()))};
+    }
+    if (bytes.below(4) == 0) {
+        project["topic_isolated_line_rows"] = {0, bytes.below(static_cast<int>(rows.size()))};
+    }
+}
+
 Json make_project(Bytes& bytes) {
+    Json project = {{"begin_date", "2026-03-02"},
+                    {"end_date", bytes.below(4) == 0 ? "2026-03-20" : "2026-04-30"},
+                    {"display_mode", bytes.below(3) == 0 ? "weeks" : "days"}};
+    add_rows(bytes, project);
+    // No block starts on a group row (every group has a child, so a normal row exists).
+    std::vector<int> normal_rows;
+    for (std::size_t row = 0; row < project["rows"].size(); ++row) {
+        if (project["rows"][row].value("type", "normal") != "group") {
+            normal_rows.push_back(static_cast<int>(row));
+        }
+    }
     const int count = 1 + bytes.below(10);
     Json blocks = Json::array();
-    static const int normal_rows[] = {0, 2, 3};
     for (int i = 0; i < count; ++i) {
         Json depends = Json::array();
         const int entries = bytes.below(4);
@@ -62,7 +106,8 @@ Json make_project(Bytes& bytes) {
         const int start = bytes.below(40);
         Json block = {
             {"id", 1 + (bytes.below(8) == 0 ? bytes.below(count) : i)},
-            {"row", normal_rows[bytes.below(3)]},
+            {"row", normal_rows[static_cast<std::size_t>(
+                        bytes.below(static_cast<int>(normal_rows.size())))]},
             {"start", QDate(2026, 3, 2).addDays(start).toString(Qt::ISODate).toStdString()},
             {"end",
              QDate(2026, 3, 2).addDays(start + bytes.below(5)).toString(Qt::ISODate).toStdString()},
@@ -80,21 +125,8 @@ Json make_project(Bytes& bytes) {
         }
         blocks.push_back(block);
     }
-    Json rows = Json::array({{{"topic", "a"}},
-                             {{"topic", "G"}, {"type", "group"}, {"group_id", 1}},
-                             {{"topic", "b"}, {"group_id", 1}},
-                             {{"topic", "c"}}});
-    return {{"begin_date", "2026-03-02"},
-            {"end_date", bytes.below(4) == 0 ? "2026-03-20" : "2026-04-30"},
-            {"display_mode", bytes.below(3) == 0 ? "weeks" : "days"},
-            {"row_count", 4},
-            {"rows", rows},
-            {"blocks", blocks}};
-}
-
-// A row: mostly one of the table's, sometimes just off it.
-int some_row(Bytes& bytes) {
-    return bytes.below(6) - 1;
+    project["blocks"] = blocks;
+    return project;
 }
 
 // A date around the project's range, sometimes just outside it.
@@ -121,6 +153,32 @@ Json some_ids(Bytes& bytes, const ProjectState& state) {
 
 std::string some_type(Bytes& bytes) {
     return std::string(DEPENDENCE_TYPES[bytes.below(5)]);
+}
+
+// A row index: mostly an existing row, sometimes one past the end or negative.
+int some_row(Bytes& bytes, const ProjectState& state) {
+    const int count = static_cast<int>(state.rows.size());
+    const int pick = bytes.below(count + 2);
+    return pick <= count ? pick : -1;
+}
+
+Json some_rows(Bytes& bytes, const ProjectState& state) {
+    Json rows = Json::array();
+    const int count = 1 + bytes.below(4);
+    for (int i = 0; i < count; ++i) {
+        rows.push_back(some_row(bytes, state));
+    }
+    return rows;
+}
+
+Json some_teams(Bytes& bytes) {
+    static const char* const TEAMS[] = {"UI", "API", "Ops"};
+    Json teams = Json::array();
+    const int count = bytes.below(4);
+    for (int i = 0; i < count; ++i) {
+        teams.push_back(TEAMS[bytes.below(3)]);
+    }
+    return teams;
 }
 
 using OpMaker = std::function<Json(Bytes&, const ProjectState&)>;
@@ -155,9 +213,9 @@ const std::map<std::string, OpMaker>& op_makers() {
              return Json{{"op", "break_dependencies"}, {"ids", some_ids(bytes, state)}};
          }},
         {"create_block",
-         [](Bytes& bytes, const ProjectState&) {
+         [](Bytes& bytes, const ProjectState& state) {
              return Json{{"op", "create_block"},
-                         {"row", some_row(bytes)},
+                         {"row", some_row(bytes, state)},
                          {"start", some_date(bytes)},
                          {"end", some_date(bytes)}};
          }},
@@ -170,7 +228,7 @@ const std::map<std::string, OpMaker>& op_makers() {
              return Json{{"op", "move_blocks"},
                          {"ids", ids},
                          {"units", bytes.below(25) - 12},
-                         {"to_row", some_row(bytes)}};
+                         {"to_row", some_row(bytes, state)}};
          }},
         {"resize_block",
          [](Bytes& bytes, const ProjectState& state) {
@@ -194,8 +252,9 @@ const std::map<std::string, OpMaker>& op_makers() {
              return Json{{"op", "copy_blocks"}, {"ids", some_ids(bytes, state)}};
          }},
         {"paste",
-         [](Bytes& bytes, const ProjectState&) {
-             return Json{{"op", "paste"}, {"row", some_row(bytes)}, {"date", some_date(bytes)}};
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{
+                 {"op", "paste"}, {"row", some_row(bytes, state)}, {"date", some_date(bytes)}};
          }},
         {"set_block_text",
          [](Bytes& bytes, const ProjectState& state) {
@@ -204,6 +263,81 @@ const std::map<std::string, OpMaker>& op_makers() {
              return Json{{"op", "set_block_text"},
                          {"id", ids.empty() ? Json(1) : ids[0]},
                          {"text", texts[bytes.below(4)]}};
+         }},
+        {"add_row",
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "add_row"}};
+         }},
+        {"insert_row_after",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "insert_row_after"}, {"row", some_row(bytes, state)}};
+         }},
+        {"delete_row",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "delete_row"}, {"row", some_row(bytes, state)}};
+         }},
+        {"move_rows",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "move_rows"},
+                         {"rows", some_rows(bytes, state)},
+                         {"target", some_row(bytes, state)}};
+         }},
+        {"group_rows",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "group_rows"}, {"rows", some_rows(bytes, state)}};
+         }},
+        {"ungroup_rows",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "ungroup_rows"}, {"rows", some_rows(bytes, state)}};
+         }},
+        {"toggle_group_fold",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "toggle_group_fold"},
+                         {"row", some_row(bytes, state)},
+                         {"all", bytes.below(2) == 0}};
+         }},
+        {"isolate_rows",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "isolate_rows"}, {"rows", some_rows(bytes, state)}};
+         }},
+        {"hide_rows",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "hide_rows"}, {"rows", some_rows(bytes, state)}};
+         }},
+        {"show_all_lines",
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "show_all_lines"}};
+         }},
+        {"clear_empty_lines",
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "clear_empty_lines"}};
+         }},
+        {"clear_all",
+         [](Bytes&, const ProjectState&) {
+             return Json{{"op", "clear_all"}};
+         }},
+        {"set_filter",
+         [](Bytes& bytes, const ProjectState&) {
+             static const char* const FILTERS[] = {"", "plan", "G1+build", " + ", "c3"};
+             return Json{{"op", "set_filter"}, {"text", FILTERS[bytes.below(5)]}};
+         }},
+        {"set_visible_teams",
+         [](Bytes& bytes, const ProjectState&) {
+             return Json{{"op", "set_visible_teams"}, {"teams", some_teams(bytes)}};
+         }},
+        {"set_default_teams",
+         [](Bytes& bytes, const ProjectState&) {
+             return Json{{"op", "set_default_teams"}, {"teams", some_teams(bytes)}};
+         }},
+        {"change_line_height",
+         [](Bytes& bytes, const ProjectState&) {
+             return Json{{"op", "change_line_height"}, {"delta", bytes.below(2) == 0 ? 4 : -4}};
+         }},
+        {"set_topic",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "set_topic"},
+                         {"row", some_row(bytes, state)},
+                         {"text", bytes.below(2) == 0 ? "renamed" : "two\nlines"}};
          }},
     };
     for (const auto& op : edit_ops().ops()) {
@@ -215,6 +349,14 @@ const std::map<std::string, OpMaker>& op_makers() {
 }
 
 void check_invariants(const ProjectState& state) {
+    if (const auto fault = check_row_groups_whole(state)) {
+        fail("groups not whole:", *fault);
+    }
+    for (const auto& block : state.blocks) {
+        if (block.row < 0 || block.row >= static_cast<int>(state.rows.size())) {
+            fail("a block on no row:", std::to_string(block.id));
+        }
+    }
     std::set<std::int64_t> ids;
     for (const auto& block : state.blocks) {
         if (!ids.insert(block.id).second) {
@@ -273,8 +415,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const Json before = serialize_state(session.state());
         const std::size_t undo_steps = session.lifecycle().undo_stack().size();
+        const std::int64_t next_id = session.state().next_block_id;
         const OpReport report = run_edit_op(session, op);
         check_invariants(session.state());
+        if (name != "undo" && session.state().next_block_id < next_id) {
+            fail("a block id would be given twice after", op.dump());
+        }
         if (report.result.status != EditStatus::Applied &&
             serialize_state(session.state()) != before) {
             fail("an op that was not applied changed the state:", op.dump());

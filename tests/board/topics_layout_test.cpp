@@ -474,7 +474,9 @@ TEST(TopicsLayout, FixedColumnsOfGroupsChildrenAndSelection) {
     board.state.active.hidden_line_rows = {0, 3};
     layout = board.layout();
     EXPECT_TRUE(layout.lines[1].last_child);
-    board.state.active.isolated_line_rows = std::set<int>{};
+    for (int row = 0; row < static_cast<int>(board.state.rows.size()); ++row) {
+        board.state.active.hidden_line_rows.insert(row);
+    }
     layout = board.layout();
     EXPECT_TRUE(layout.lines.empty());
     EXPECT_TRUE(layout.add_first_row_control);

@@ -132,7 +132,13 @@ TEST_F(RibbonTest, SwitchingBoardFamilyRecolorsAllButFilterActiveButtons) {
     Ribbon* ribbon = window->ribbon();
     RibbonButton* visible_team = ribbon->button("visible_team");
     ASSERT_NE(visible_team, nullptr);
-    ribbon->set_ribbon_button_resting_color(visible_team, qcolor(OPTION_FILTER_ACTIVE_BG));
+    // No team visible on either board family: the button rests in the filter color on both.
+    window->lifecycle().apply_view_change([](ProjectState& state) {
+        state.active.visible_team_tags.clear();
+        state.people_view.visible_team_tags.clear();
+        return true;
+    });
+    ASSERT_EQ(visible_team->shown_color().rgb(), rgb(OPTION_FILTER_ACTIVE_BG));
 
     window->set_board_mode(QStringLiteral("People"));
     EXPECT_EQ(ribbon->palette().color(QPalette::Window).rgb(), rgb(OPTIONS_PEOPLE_BG));

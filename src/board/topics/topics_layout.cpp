@@ -334,8 +334,10 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
     const int L = layout.line_height;
     const int W = layout.column_width;
 
+    VisibleRowOptions options;
+    options.warning_focus_row = input.warning_focus_row;
     const std::vector<int> visible =
-        get_visible_row_indexes(state, VisibleRowOptions{input.warning_focus_row});
+        input.visible_rows ? *input.visible_rows : get_visible_row_indexes(state, options);
     layout.total_height = H + L * static_cast<int>(visible.size());
     layout.line_of_row.assign(state.rows.size(), -1);
 
@@ -437,6 +439,23 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
                                                      : colors.team_color(*teams.only);
         }
         line.topic_text = record.topic;
+        if (input.row_drag) {
+            const RowDragPreview& drag = *input.row_drag;
+            if (std::find(drag.moved.begin(), drag.moved.end(), row) != drag.moved.end()) {
+                line.number_fill = std::string(DRAGGED_ROW_FILL);
+                line.number_outline = std::string(DRAGGED_ROW_OUTLINE);
+            }
+            if (row == drag.source && record.is_group) {
+                line.folded = true;  // a dragged group shows its folder filled
+            }
+            const bool over_group = drag.target >= 0 && drag.target < row_count &&
+                                    drag.target != drag.source &&
+                                    state.rows[static_cast<std::size_t>(drag.target)].is_group;
+            if (row == drag.source && !record.is_group && over_group) {
+                line.number_text = "+";
+                line.number_point_size = DRAG_INTO_GROUP_POINT_SIZE;
+            }
+        }
         layout.lines.push_back(std::move(line));
     }
     layout.add_first_row_control = visible.empty() && input.editor_enabled && input.project_open;

@@ -15,6 +15,7 @@
 #include "board/fixed_columns.h"
 #include "board/topics/block_shape.h"
 #include "board/topics/text_measurer.h"
+#include "board/topics/visible_lines.h"
 #include "core/model/project_state.h"
 #include "core/timeline/units.h"
 
@@ -61,6 +62,11 @@ inline constexpr double DELETE_CONTROL_X = 0.30;
 inline constexpr double INSERT_CONTROL_X = 0.75;
 inline constexpr int FOLDER_ICON_WIDTH = 18;
 inline constexpr int FOLDER_ICON_HEIGHT = 14;
+// The row-number cells of the rows a row drag moves.
+inline constexpr std::string_view DRAGGED_ROW_FILL = "#2f6f9f";
+inline constexpr std::string_view DRAGGED_ROW_OUTLINE = "#7db7e8";
+inline constexpr int ROW_NUMBER_POINT_SIZE = 9;
+inline constexpr int DRAG_INTO_GROUP_POINT_SIZE = 11;
 
 // The team marker of a block: no known team "#050505" with "?", several "#f2f2f2" with "+", one
 // that team's color (or "#d0d0d0") without text.
@@ -147,8 +153,10 @@ struct TopicLine {
     bool row_controls = false;  // the delete "x" and insert "+" (Editor, normal rows)
     std::string marker_fill;
     std::string number_fill;
+    std::string number_outline;  // empty: the common cell outline
     std::string number_text;
     std::string number_color;
+    int number_point_size = ROW_NUMBER_POINT_SIZE;
     std::string topic_fill;
     std::string topic_outline;
     std::string topic_text;
@@ -182,6 +190,11 @@ struct TopicsLayoutInput {
     std::set<std::int64_t> selected_blocks;  // block ids
     std::set<int> selected_topic_rows;       // row indexes
     std::optional<int> warning_focus_row;
+    // The lines to draw when the caller has them already (its pipeline cache, or the preview of
+    // a row drag); none: the pipeline runs here.
+    std::optional<std::vector<int>> visible_rows;
+    // A row drag under way: its moved rows are marked in the row-number column.
+    std::optional<RowDragPreview> row_drag;
     std::function<bool(std::int64_t block_id)> block_has_warning;  // empty: none
     std::vector<std::string> external_topics;  // topics of linked files widen the column too
     bool editor_enabled = true;

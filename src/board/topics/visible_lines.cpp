@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_map>
 
+#include "core/edit/row_edits.h"
 #include "core/model/colors.h"
 #include "core/model/json_read.h"
 
@@ -13,13 +15,20 @@ namespace vantrelle {
 
 namespace {
 
-// What the filters look at, built once per pass so that each row is tested in constant work
-// instead of scanning every block for every row.
-struct RowFilterEntry {
-    std::string searchable;  // lower-cased topic, then " " + lower-cased text per block
-    std::set<std::string> team_tags;
-    bool has_blocks = false;
-};
+// Lower-cases text onto out as the localizer's lower() would: letters of plain ASCII text in
+// place (the common case, and the one a filter keystroke must not pay a UTF-16 round trip for),
+// any other text through lower().
+void append_lower(std::string& out, const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        out += lower(text);
+        return;
+    }
+    for (const char c : text) {
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+}
 
 }  // namespace
 
@@ -31,7 +40,8 @@ bool is_team_filter_active(const ProjectState& state) {
 }
 
 std::vector<int> get_visible_row_indexes(const ProjectState& state,
-                                         const VisibleRowOptions& options) {
+                                         const VisibleRowOptions& options,
+                                         std::optional<int> dragged_group_row) {
     const int row_count = static_cast<int>(state.rows.size());
     const auto is_focus = [&](int row) { return options.warning_focus_row == row; };
     std::vector<int> rows;
@@ -44,31 +54,50 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
             rows.push_back(row);
         }
     } else {
-        std::vector<RowFilterEntry> entries(state.rows.size());
-        for (int row = 0; row < row_count; ++row) {
-            entries[static_cast<std::size_t>(row)].searchable =
-                lower(state.rows[static_cast<std::size_t>(row)].topic);
+        // Built once per pass, so that each row is tested in constant work instead of scanning
+        // every block for every row: the searchable text (lower-cased topic, then a blank and the
+        // lower-cased text of each block that is not a not-available mark), whether the row has
+        // such blocks and whether one of them has a visible team.
+        std::vector<std::string> searchable;
+        if (!terms.empty()) {
+            searchable.resize(state.rows.size());
+            for (int row = 0; row < row_count; ++row) {
+                append_lower(searchable[static_cast<std::size_t>(row)],
+                             state.rows[static_cast<std::size_t>(row)].topic);
+            }
         }
+        std::vector<char> has_blocks(state.rows.size(), 0);
+        std::vector<char> has_visible_team(state.rows.size(), 0);
+        const auto& visible_teams = state.active.visible_team_tags;
         for (const Block& block : state.blocks) {
             if (block.not_available || block.row < 0 || block.row >= row_count) {
                 continue;
             }
-            RowFilterEntry& entry = entries[static_cast<std::size_t>(block.row)];
-            entry.searchable += ' ';
-            entry.searchable += lower(block.text);
-            entry.team_tags.insert(block.team_tags.begin(), block.team_tags.end());
-            entry.has_blocks = true;
-        }
-        const std::set<std::string> visible_teams(state.active.visible_team_tags.begin(),
-                                                  state.active.visible_team_tags.end());
-        const auto text_matches = [&](int row) {
-            const std::string& text = entries[static_cast<std::size_t>(row)].searchable;
-            for (const auto& term : terms) {
-                if (text.find(term) != std::string::npos) {
-                    return true;
-                }
+            const auto row = static_cast<std::size_t>(block.row);
+            if (!terms.empty()) {
+                searchable[row] += ' ';
+                append_lower(searchable[row], block.text);
             }
-            return false;
+            has_blocks[row] = 1;
+            if (team_filter && !has_visible_team[row]) {
+                has_visible_team[row] = std::any_of(
+                    block.team_tags.begin(), block.team_tags.end(), [&](const std::string& tag) {
+                        return std::find(visible_teams.begin(), visible_teams.end(), tag) !=
+                               visible_teams.end();
+                    });
+            }
+        }
+        std::vector<char> text_match(state.rows.size(), 0);
+        if (!terms.empty()) {
+            for (int row = 0; row < row_count; ++row) {
+                const std::string& text = searchable[static_cast<std::size_t>(row)];
+                text_match[static_cast<std::size_t>(row)] = std::any_of(
+                    terms.begin(), terms.end(),
+                    [&](const std::string& term) { return text.find(term) != std::string::npos; });
+            }
+        }
+        const auto text_matches = [&](int row) {
+            return text_match[static_cast<std::size_t>(row)] != 0;
         };
         // A group passes the text test through its children; its own topic is not searched.
         std::unordered_map<std::int64_t, bool> group_has_match;
@@ -94,17 +123,11 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
             return text_matches(row);
         };
         const auto passes_teams = [&](int row) {
-            const RowFilterEntry& entry = entries[static_cast<std::size_t>(row)];
-            if (!team_filter || is_focus(row) ||
-                state.rows[static_cast<std::size_t>(row)].is_group || !entry.has_blocks) {
+            const auto index = static_cast<std::size_t>(row);
+            if (!team_filter || is_focus(row) || state.rows[index].is_group || !has_blocks[index]) {
                 return true;
             }
-            for (const auto& tag : entry.team_tags) {
-                if (visible_teams.contains(tag)) {
-                    return true;
-                }
-            }
-            return false;
+            return has_visible_team[index] != 0;
         };
         for (int row = 0; row < row_count; ++row) {
             if (passes_text(row) && passes_teams(row)) {
@@ -120,6 +143,12 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
             folded_groups.insert(*record.group_id);
         }
     }
+    if (dragged_group_row && *dragged_group_row >= 0 && *dragged_group_row < row_count) {
+        const RoadmapRow& dragged = state.rows[static_cast<std::size_t>(*dragged_group_row)];
+        if (dragged.is_group && dragged.group_id) {
+            folded_groups.insert(*dragged.group_id);
+        }
+    }
     if (!folded_groups.empty()) {
         std::erase_if(rows, [&](int row) {
             const RoadmapRow& record = state.rows[static_cast<std::size_t>(row)];
@@ -128,7 +157,8 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
     }
 
     // Manual visibility: isolation first, then hiding.
-    if (state.active.isolated_line_rows) {
+    // An empty isolation isolates nothing: a blank board with nothing to explain it helps no one.
+    if (state.active.isolated_line_rows && !state.active.isolated_line_rows->empty()) {
         const auto& isolated = *state.active.isolated_line_rows;
         std::erase_if(rows, [&](int row) { return !isolated.contains(row) && !is_focus(row); });
     }
@@ -137,6 +167,65 @@ std::vector<int> get_visible_row_indexes(const ProjectState& state,
         std::erase_if(rows, [&](int row) { return hidden.contains(row) && !is_focus(row); });
     }
     return rows;
+}
+
+std::vector<int> apply_row_drag_preview(const ProjectState& state, const std::vector<int>& captured,
+                                        const RowDragPreview& drag) {
+    const auto contains = [&](int row) {
+        return std::find(captured.begin(), captured.end(), row) != captured.end();
+    };
+    if (drag.target == drag.source || !contains(drag.source) || !contains(drag.target) ||
+        std::find(drag.moved.begin(), drag.moved.end(), drag.target) != drag.moved.end()) {
+        return captured;
+    }
+    const std::set<int> moved(drag.moved.begin(), drag.moved.end());
+    std::vector<int> order;
+    order.reserve(captured.size());
+    std::vector<int> shown_moved;
+    for (const int row : captured) {
+        (moved.contains(row) ? shown_moved : order).push_back(row);
+    }
+    const bool group = drag.source >= 0 && drag.source < static_cast<int>(state.rows.size()) &&
+                       state.rows[static_cast<std::size_t>(drag.source)].is_group;
+    if (group) {
+        shown_moved = {drag.source};  // its children vanish from view until the drop
+    }
+    const int position = get_row_drag_insert_position(state, order, drag.source, drag.target);
+    order.insert(order.begin() + position, shown_moved.begin(), shown_moved.end());
+    return order;
+}
+
+const std::vector<int>& VisibleRowsCache::get(std::uint64_t revision, const ProjectState& state,
+                                              const VisibleRowOptions& options,
+                                              std::optional<int> dragged_group_row) {
+    Key key{revision, options, dragged_group_row, state.active};
+    if (!key_ || !(*key_ == key)) {
+        rows_ = get_visible_row_indexes(state, options, dragged_group_row);
+        key_ = std::move(key);
+        ++build_count_;
+    }
+    return rows_;
+}
+
+std::set<std::int64_t> prune_block_selection(const ProjectState& state,
+                                             const std::set<std::int64_t>& selected_blocks,
+                                             const VisibleRowOptions& options) {
+    if (selected_blocks.empty()) {
+        return {};
+    }
+    std::vector<bool> shown(state.rows.size(), false);
+    for (const int row : get_visible_row_indexes(state, options)) {
+        shown[static_cast<std::size_t>(row)] = true;
+    }
+    std::set<std::int64_t> kept;
+    for (const Block& block : state.blocks) {
+        if (selected_blocks.contains(block.id) && block.row >= 0 &&
+            block.row < static_cast<int>(shown.size()) &&
+            shown[static_cast<std::size_t>(block.row)]) {
+            kept.insert(block.id);
+        }
+    }
+    return kept;
 }
 
 }  // namespace vantrelle

@@ -61,6 +61,7 @@ const EditOpTable& edit_ops();
 // The op files. Add a new file's function here and to the list in op_registry.cpp.
 void register_session_ops(EditOpTable& table);
 void register_dependency_ops(EditOpTable& table);
+void register_row_ops(EditOpTable& table);
 void register_block_ops(EditOpTable& table);
 
 // Closes the overlap question a gesture or a paste left open, as closing the menu does: the

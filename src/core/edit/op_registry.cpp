@@ -27,6 +27,7 @@ const EditOpTable& edit_ops() {
         register_session_ops(ops);
         register_dependency_ops(ops);
         register_block_ops(ops);
+        register_row_ops(ops);
         return ops;
     }();
     return table;

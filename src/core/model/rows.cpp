@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <unordered_set>
 
 namespace vantrelle {
@@ -19,7 +20,13 @@ int new_row_index(int row, const RowIndexMap& new_index) {
 void remap_view(FamilyView& view, const RowIndexMap& new_index) {
     view.hidden_line_rows = remap_row_set(view.hidden_line_rows, new_index);
     if (view.isolated_line_rows) {
+        const bool was_empty = view.isolated_line_rows->empty();
         view.isolated_line_rows = remap_row_set(*view.isolated_line_rows, new_index);
+        // Isolating rows that have all gone would leave a blank board with nothing to explain it:
+        // an isolation whose rows were all removed ends.
+        if (!was_empty && view.isolated_line_rows->empty()) {
+            view.isolated_line_rows.reset();
+        }
     }
 }
 
@@ -137,6 +144,61 @@ bool remove_empty_groups(ProjectState& state) {
         }
     }
     return any && remove_roadmap_rows(state, removed);
+}
+
+std::optional<std::string> check_row_groups_whole(const ProjectState& state) {
+    std::set<std::int64_t> group_ids;
+    const auto where = [](std::size_t i) { return "row " + std::to_string(i) + ": "; };
+    for (std::size_t i = 0; i < state.rows.size(); ++i) {
+        const RoadmapRow& row = state.rows[i];
+        if (row.is_group) {
+            if (!row.group_id) {
+                return where(i) + "a group row without a group id";
+            }
+            if (!group_ids.insert(*row.group_id).second) {
+                return where(i) + "a second group row of group " + std::to_string(*row.group_id);
+            }
+            const bool has_child = i + 1 < state.rows.size() && !state.rows[i + 1].is_group &&
+                                   state.rows[i + 1].group_id == row.group_id;
+            if (!has_child) {
+                return where(i) + "a group row without children";
+            }
+            continue;
+        }
+        if (!row.group_id) {
+            continue;
+        }
+        const bool under_group = i > 0 && state.rows[i - 1].group_id == row.group_id;
+        if (!under_group) {
+            return where(i) + "a child apart from its group row";
+        }
+    }
+    return std::nullopt;
+}
+
+int group_block_end(const ProjectState& state, int group_row) {
+    const int count = static_cast<int>(state.rows.size());
+    if (group_row < 0 || group_row >= count) {
+        return group_row + 1;
+    }
+    const auto& id = state.rows[static_cast<std::size_t>(group_row)].group_id;
+    int end = group_row + 1;
+    while (end < count && !state.rows[static_cast<std::size_t>(end)].is_group && id &&
+           state.rows[static_cast<std::size_t>(end)].group_id == id) {
+        ++end;
+    }
+    return end;
+}
+
+std::vector<int> get_group_child_rows(const ProjectState& state, std::int64_t group_id) {
+    std::vector<int> children;
+    for (std::size_t i = 0; i < state.rows.size(); ++i) {
+        const RoadmapRow& row = state.rows[i];
+        if (!row.is_group && row.group_id == group_id) {
+            children.push_back(static_cast<int>(i));
+        }
+    }
+    return children;
 }
 
 }  // namespace vantrelle

@@ -2,7 +2,9 @@
 
 #include "core/model/project_state.h"
 
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 // Row numbering. Blocks, the hidden and isolated line sets (the working copy and both board
@@ -36,5 +38,16 @@ bool remove_roadmap_rows(ProjectState& state, const std::vector<bool>& removed);
 
 // Group rows that head no row (no normal row carries their group id) are removed.
 bool remove_empty_groups(ProjectState& state);
+
+// Groups are whole when every group row has an id of its own and at least one child directly
+// under it, and every child stands directly under its group row or under another child of its
+// group. Every row operation keeps this; the answer is the first fault found, or nothing.
+std::optional<std::string> check_row_groups_whole(const ProjectState& state);
+
+// One past the last child of the group whose group row is group_row (group_row + 1 when it has
+// none, or when group_row is no row).
+int group_block_end(const ProjectState& state, int group_row);
+// The normal rows carrying the group id, in index order.
+std::vector<int> get_group_child_rows(const ProjectState& state, std::int64_t group_id);
 
 }  // namespace vantrelle

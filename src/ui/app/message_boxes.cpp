@@ -17,4 +17,9 @@ bool MessageBoxes::ask_yes_no(QWidget* parent, const QString& title, const QStri
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool MessageBoxes::ask_ok_cancel(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 }  // namespace vantrelle

@@ -15,6 +15,8 @@ public:
     virtual void show_information(QWidget* parent, const QString& title, const QString& text);
     // Yes or no, without a cancel choice.
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text);
+    // OK or Cancel, for a confirmation; true on OK.
+    virtual bool ask_ok_cancel(QWidget* parent, const QString& title, const QString& text);
 };
 
 }  // namespace vantrelle

@@ -29,6 +29,7 @@
 #include "ui/board/board_grid.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
+#include "ui/boards/topics/topics_row_interaction.h"
 #include "ui/dialogs/range_window.h"
 #include "ui/errors/runtime_error_reporter.h"
 #include "ui/ribbon/filter_field.h"
@@ -41,9 +42,7 @@
 
 namespace vantrelle {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 VantrelleApp::VantrelleApp(const QString& startup_path, const StartupEnvironment& environment,
                            QWidget* parent)
@@ -309,9 +308,9 @@ QString VantrelleApp::get_unsaved_elapsed_text() const {
 }
 
 void VantrelleApp::close_inline_editors(bool keep_text) {
-    // The topic editor comes with the rows.
     if (topics_view_ != nullptr) {
         topics_view_->interaction().close_block_text_editor(keep_text);
+        topics_view_->rows().close_row_topic_editor(keep_text);
     }
 }
 
@@ -649,6 +648,7 @@ void VantrelleApp::draw_roadmap_grid() {
     if (active_board_ != nullptr) {
         active_board_->relayout();
     }
+    update_line_filter_buttons();
 }
 
 void VantrelleApp::apply_date_range(QDate begin, QDate end) {
@@ -718,6 +718,7 @@ void VantrelleApp::on_filter_changed(const QString& text) {
     if (lifecycle_->restoring()) {
         return;
     }
+    clear_block_selection_for_filter();
     lifecycle_->apply_view_change([&](ProjectState& state) {
         state.active.filter_text = text.trimmed().isEmpty() ? std::string() : to_std(text);
         return true;
@@ -747,18 +748,12 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}
-void VantrelleApp::change_line_height(int) {
-    // An open block text editor would stay at its old size over resized rows.
-    close_inline_editors(true);
-}
-void VantrelleApp::open_default_team_tag_menu() {}
-void VantrelleApp::open_default_color_menu() {}
-void VantrelleApp::open_team_reminders_window() {}
-void VantrelleApp::open_setup_menu() {}
-void VantrelleApp::open_visible_team_tag_menu() {}
-void VantrelleApp::show_all_lines() {}
-void VantrelleApp::focus_next_warning() {}
-void VantrelleApp::clear_empty_lines() {}
-void VantrelleApp::confirm_clear_all() {}
+if (topics_view_ != nullptr) {
+    topics_view_->interaction().close_block_text_editor(keep_text);
+    topics_view_->rows().close_row_topic_editor(keep_text);
+    void VantrelleApp::open_default_color_menu() {}
+    void VantrelleApp::open_team_reminders_window() {}
+    void VantrelleApp::open_setup_menu() {}
+    void VantrelleApp::focus_next_warning() {}
 
 }  // namespace vantrelle

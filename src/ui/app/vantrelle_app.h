@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 
@@ -178,6 +179,14 @@ public:
     void confirm_clear_all();
     void on_filter_changed(const QString& text);
     void set_view_toggle(int which, bool value);
+    // Rows and line visibility (vantrelle_app_rows.cpp): the show-all and visible-team buttons
+    // rest in the filter-active color while they filter; the team menus are open while shown.
+    void update_line_filter_buttons();
+    QMenu* team_tag_menu() const;
+    void set_visible_team_tag(const std::string& team, bool enabled);
+    void set_default_team_tag(const std::string& team, bool enabled);
+    void set_visible_team_tags(const std::vector<std::string>& teams);
+    void set_default_team_tags(const std::vector<std::string>& teams);
 
     // Workspace files (vantrelle_app_workspace.cpp). Export: save dialog, then the file; true when
     // written. Import: open dialog, then the Cancel / Replace / Add choice; true when offered. A
@@ -270,6 +279,8 @@ private:
     void set_current_project_path(const QString& path);
     void close_inline_editors(bool keep_text);
     void on_app_focus_in();
+    void clear_block_selection_for_filter();
+    void open_team_tag_menu(RibbonButton* button, bool visible_teams);
 
     const Edition* edition_;
     StartupEnvironment environment_;
@@ -313,6 +324,7 @@ private:
     QPointer<WorkspaceImportChoicePopup> workspace_import_popup_;
     std::unique_ptr<BlockEditContext> block_edit_context_;
     MainShortcuts* main_shortcuts_ = nullptr;
+    QPointer<QMenu> team_tag_menu_;
 };
 
 // The read-only edition: the same window with the Reader's edition values.

@@ -18,6 +18,7 @@
 #include "core/timeline/periods.h"
 #include "ui/board/board_grid.h"
 #include "ui/boards/topics/topics_interaction.h"
+#include "ui/boards/topics/topics_row_interaction.h"
 #include "ui/dialogs/sprint_settings_window.h"
 #include "ui/ribbon/ribbon_style.h"
 
@@ -49,6 +50,28 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
     connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
     interaction_ = std::make_unique<TopicsInteraction>(*this, *grid_, host_);
     interaction_->set_header_menu([this](QPoint global) { on_header_menu_press(global); });
+    rows_ = std::make_unique<TopicsRowInteraction>(*this);
+}
+
+void TopicsBoardView::relayout() {
+    ++state_revision_;
+    draw_roadmap_grid();
+}
+
+void TopicsBoardView::state_replaced() {
+    ++state_revision_;
+    rows_->reset();
+    prune_selection();
+}
+
+const std::vector<int>& TopicsBoardView::visible_rows() {
+    return visible_rows_cache_.get(state_revision_, host_.state(), {}, rows_->dragged_group_row());
+}
+
+void TopicsBoardView::set_selections(std::set<std::int64_t> blocks, std::set<int> rows) {
+    interaction_->set_selected_blocks(std::move(blocks));
+    selected_topic_rows_ = std::move(rows);
+    draw_roadmap_grid();
 }
 
 TopicsBoardView::~TopicsBoardView() {
@@ -99,6 +122,11 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         input.selected_blocks = interaction_->selected_blocks();
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
+        input.row_drag = rows_->row_drag_preview();
+        input.visible_rows = rows_->preview_rows();
+        if (!input.visible_rows) {
+            input.visible_rows = visible_rows();
+        }
         return input;
     });
     return *layout_;
@@ -358,11 +386,16 @@ void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
         return;
     }
     if (canvas == BoardGrid::BOARD) {
+        // The press order commits an open topic editor first, whatever the press then does.
+        rows_->close_row_topic_editor(true);
         interaction_->mouse_press(event, hit_test(canvas, event.position().toPoint()));
         return;
     }
     // A press on a fixed column is a press outside the block text editor.
     interaction_->close_block_text_editor(true);
+    if (rows_->press(canvas, event)) {
+        return;
+    }
     if (canvas != BoardGrid::ACTION || event.button() != Qt::LeftButton ||
         event.type() != QEvent::MouseButtonPress) {
         return;
@@ -374,12 +407,18 @@ void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
 }
 
 void TopicsBoardView::mouse_move(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (rows_->move(canvas, event)) {
+        return;
+    }
     if (is_active_board() && canvas == BoardGrid::BOARD) {
         interaction_->mouse_move(event, hit_test(canvas, event.position().toPoint()));
     }
 }
 
 void TopicsBoardView::mouse_release(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (rows_->release(canvas, event)) {
+        return;
+    }
     if (is_active_board() && canvas == BoardGrid::BOARD) {
         interaction_->mouse_release(event);
     }
@@ -407,31 +446,20 @@ void TopicsBoardView::canvas_resized(BoardGrid::Column canvas) {
 }
 
 void TopicsBoardView::on_action_press(const ActionHit& hit, Qt::KeyboardModifiers modifiers) {
-    ProjectLifecycle& lifecycle = host_.lifecycle();
     switch (hit.kind) {
         case RowAction::AddFirstRow:
-            lifecycle.apply_operation(add_empty_row);
+            host_.lifecycle().apply_operation(add_empty_row);
             return;
-        case RowAction::ToggleGroup: {
-            const bool all = modifiers & Qt::ShiftModifier;
+        case RowAction::ToggleGroup:
             interaction_->set_selected_blocks({});
-            selected_topic_rows_.clear();
-            lifecycle.apply_operation([row = hit.row, all](ProjectState& state) {
-                return toggle_group_fold(state, row, all);
-            });
+            rows_->toggle_group(hit.row, modifiers & Qt::ShiftModifier);
             return;
-        }
         case RowAction::DeleteRow:
-            if (!host_.is_editor_enabled()) {
-                return;
-            }
             interaction_->set_selected_blocks({});
-            selected_topic_rows_.clear();
-            lifecycle.apply_operation(
-                [row = hit.row](ProjectState& state) { return delete_row(state, row); });
+            rows_->delete_row(hit.row);
             return;
         case RowAction::InsertRowAfter:
-            // Inserting a row after another belongs to the row operations.
+            rows_->insert_row_after(hit.row);
             return;
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/topics/topics_layout.h"
+#include "board/topics/visible_lines.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
@@ -35,6 +36,7 @@ class QWidget;
 namespace vantrelle {
 
 class TopicsInteraction;
+class TopicsRowInteraction;
 
 // What the Topics board needs from the window that owns the project.
 struct TopicsBoardHost {
@@ -64,8 +66,8 @@ public:
     // BoardView
     void activate() override;
     void deactivate() override;
-    void relayout() override { draw_roadmap_grid(); }
-    void state_replaced() override { prune_selection(); }
+    void relayout() override;
+    void state_replaced() override;
     void paint(BoardGrid::Column canvas, QPainter& painter, const QRect& exposed) override;
     BoardHit hit_test(BoardGrid::Column canvas, const QPoint& position) override;
     void mouse_press(BoardGrid::Column canvas, QMouseEvent& event) override;
@@ -134,6 +136,16 @@ public:
     // The whole board as a picture, through the same painting as the canvases.
     QImage render_image();
 
+    // The fixed columns' rows: selection, row drag, menus, topic editor.
+    TopicsRowInteraction& rows() { return *rows_; }
+    const TopicsBoardHost& host() const { return host_; }
+    BoardGrid* grid() const { return grid_; }
+    const TextMeasurer& text_measurer() const { return measurer_; }
+    // Both selections at once, with one redraw.
+    void set_selections(std::set<std::int64_t> blocks, std::set<int> rows);
+    // The lines the board shows (the pipeline of the current state and view, cached).
+    const std::vector<int>& visible_rows();
+
 private:
     bool is_active_board() const { return active_; }
     const TopicsLayout& refresh_layout();
@@ -169,6 +181,10 @@ private:
 
     QMenu* header_menu_ = nullptr;
     QPointer<SprintSettingsWindow> period_window_;
+
+    std::uint64_t state_revision_ = 0;  // raised by every change of the state
+    VisibleRowsCache visible_rows_cache_;
+    std::unique_ptr<TopicsRowInteraction> rows_;
 };
 
 }  // namespace vantrelle

@@ -369,10 +369,12 @@ void TopicsPainter::render_fixed_column(QPainter& painter, FixedColumn column,
                 }
                 break;
             case FixedColumn::RowNumber:
-                draw_cell(painter, rect, color(line.number_fill), cell_outline);
+                draw_cell(painter, rect, color(line.number_fill),
+                          line.number_outline.empty() ? cell_outline : color(line.number_outline));
                 if (!line.number_text.empty()) {
                     draw_centered_text(painter, rect.center(), line.number_text,
-                                       cached_font(9, true), color(line.number_color));
+                                       cached_font(line.number_point_size, true),
+                                       color(line.number_color));
                 }
                 break;
             case FixedColumn::Topic: {

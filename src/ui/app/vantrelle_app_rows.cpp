@@ -1,0 +1,226 @@
+// The window's part in rows and line visibility: the ribbon's line height, team, show-all and
+// cleaning commands, and the colors of the buttons that filter.
+#include "ui/app/vantrelle_app.h"
+
+#include <QMenu>
+
+#include <algorithm>
+
+#include "core/edit/row_edits.h"
+#include "core/edit/row_visibility.h"
+#include "core/model/constants.h"
+#include "ui/boards/topics/row_menus.h"
+#include "ui/boards/topics/topics_board_view.h"
+#include "ui/boards/topics/topics_row_interaction.h"
+#include "ui/ribbon/filter_field.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/ribbon_button.h"
+#include "ui/ribbon/ribbon_style.h"
+
+namespace vantrelle {
+
+namespace {
+
+bool all_teams_visible(const ProjectState& state) {
+    const std::set<std::string> all(state.team_tags.begin(), state.team_tags.end());
+    const std::set<std::string> visible(state.active.visible_team_tags.begin(),
+                                        state.active.visible_team_tags.end());
+    return all == visible;
+}
+
+}  // namespace
+
+void VantrelleApp::update_line_filter_buttons() {
+    if (ribbon_ == nullptr) {
+        return;
+    }
+    const QColor active = qcolor(OPTION_FILTER_ACTIVE_BG);
+    if (RibbonButton* button = ribbon_->button("show_all")) {
+        ribbon_->set_ribbon_button_resting_color(
+            button, has_manual_line_visibility(state_) ? active : ribbon_->bar_color());
+    }
+    if (RibbonButton* button = ribbon_->button("visible_team")) {
+        ribbon_->set_ribbon_button_resting_color(
+            button, all_teams_visible(state_) ? ribbon_->bar_color() : active);
+    }
+}
+
+void VantrelleApp::clear_block_selection_for_filter() {
+    if (topics_view_ != nullptr && !topics_view_->selected_blocks().empty()) {
+        topics_view_->set_selections({}, topics_view_->selected_topic_rows());
+    }
+}
+
+void VantrelleApp::change_line_height(int delta) {
+    if (!lifecycle_->has_project()) {
+        return;
+    }
+    const int height = std::clamp(state_.line_height + delta, MIN_LINE_HEIGHT, MAX_LINE_HEIGHT);
+    if (height == state_.line_height) {
+        return;
+    }
+    close_inline_editors(true);
+    const auto operation = [delta](ProjectState& state) {
+        return vantrelle::change_line_height(state, delta);
+    };
+    // A view setting the Reader may change too, without saving.
+    if (is_editor_enabled()) {
+        lifecycle_->apply_operation(operation);
+    } else {
+        lifecycle_->apply_view_change(
+            [&](ProjectState& state) { return operation(state).changed(); });
+    }
+    apply_board_mode_layout();
+}
+
+void VantrelleApp::show_all_lines() {
+    const auto operation = [](ProjectState& state) { return vantrelle::show_all_lines(state); };
+    if (is_editor_enabled()) {
+        lifecycle_->apply_operation(operation);
+    } else {
+        lifecycle_->apply_view_change(
+            [&](ProjectState& state) { return operation(state).changed(); });
+    }
+}
+
+void VantrelleApp::clear_empty_lines() {
+    if (!is_editor_enabled()) {
+        return;
+    }
+    const EditResult result = lifecycle_->apply_operation(
+        [](ProjectState& state) { return vantrelle::clear_empty_lines(state); });
+    if (result.changed() && topics_view_ != nullptr) {
+        topics_view_->rows().reset();
+        topics_view_->set_selections({}, {});
+    }
+}
+
+void VantrelleApp::confirm_clear_all() {
+    if (!is_editor_enabled()) {
+        return;
+    }
+    if (!message_boxes_->ask_ok_cancel(this, t("delete_all_title"), t("delete_all_message"))) {
+        return;
+    }
+    if (topics_view_ != nullptr) {
+        topics_view_->rows().reset();
+    }
+    const EditResult result = lifecycle_->apply_operation(
+        [](ProjectState& state) { return vantrelle::clear_all(state); });
+    if (result.changed()) {
+        if (filter_field_ != nullptr) {
+            filter_field_->set_filter_text_quietly({});
+        }
+        if (topics_view_ != nullptr) {
+            topics_view_->set_selections({}, {});
+        }
+    }
+}
+
+// ---- teams ----
+
+void VantrelleApp::set_visible_team_tags(const std::vector<std::string>& teams) {
+    const bool changed = lifecycle_->apply_view_change(
+        [&](ProjectState& state) { return set_visible_teams(state, teams); });
+    if (changed) {
+        clear_block_selection_for_filter();
+        update_line_filter_buttons();
+    }
+}
+
+void VantrelleApp::set_default_team_tags(const std::vector<std::string>& teams) {
+    const EditResult result = lifecycle_->apply_operation(
+        [&](ProjectState& state) { return set_default_teams(state, teams); });
+    if (result.changed()) {
+        update_default_team_button_icon();
+    }
+}
+
+void VantrelleApp::set_visible_team_tag(const std::string& team, bool enabled) {
+    std::vector<std::string> teams = state_.active.visible_team_tags;
+    std::erase(teams, team);
+    if (enabled) {
+        teams.push_back(team);
+    }
+    set_visible_team_tags(teams);
+}
+
+void VantrelleApp::set_default_team_tag(const std::string& team, bool enabled) {
+    std::vector<std::string> teams = state_.default_team_tags;
+    std::erase(teams, team);
+    if (enabled) {
+        teams.push_back(team);
+    }
+    set_default_team_tags(teams);
+}
+
+QMenu* VantrelleApp::team_tag_menu() const {
+    return team_tag_menu_.data();
+}
+
+void VantrelleApp::open_visible_team_tag_menu() {
+    open_team_tag_menu(ribbon_ != nullptr ? ribbon_->button("visible_team") : nullptr, true);
+}
+
+void VantrelleApp::open_default_team_tag_menu() {
+    if (!is_editor_enabled() || state_.board_mode == BoardMode::People) {
+        return;
+    }
+    open_team_tag_menu(ribbon_ != nullptr ? ribbon_->button("default_team") : nullptr, false);
+}
+
+// The team check list: every team with a check mark on the chosen ones, then deselect all and
+// select all. The visible teams are a view change; the default teams an undo step.
+void VantrelleApp::open_team_tag_menu(RibbonButton* button, bool visible_teams) {
+    if (team_tag_menu_) {
+        team_tag_menu_->close();
+    }
+    QMenu* menu = make_row_menu(this);
+    team_tag_menu_ = menu;
+    if (visible_teams) {
+        QAction* title = menu->addAction(t("visible_team"));
+        title->setEnabled(false);
+        menu->addSeparator();
+    }
+    const std::vector<std::string>& chosen =
+        visible_teams ? state_.active.visible_team_tags : state_.default_team_tags;
+    for (const std::string& team : state_.team_tags) {
+        const bool checked = std::find(chosen.begin(), chosen.end(), team) != chosen.end();
+        const QString label = (checked ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
+                              QString::fromStdString(team);
+        QAction* action = menu->addAction(label);
+        action->setData(QString::fromStdString(team));
+        const auto color = state_.team_colors.find(team);
+        if (color != state_.team_colors.end()) {
+            QPixmap swatch(10, 10);
+            swatch.fill(QColor::fromString(QString::fromStdString(color->second)));
+            action->setIcon(QIcon(swatch));
+        }
+        connect(action, &QAction::triggered, this, [this, team, checked, visible_teams] {
+            if (visible_teams) {
+                set_visible_team_tag(team, !checked);
+            } else {
+                set_default_team_tag(team, !checked);
+            }
+        });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(t("deselect_all")), &QAction::triggered, this, [this, visible_teams] {
+        visible_teams ? set_visible_team_tags({}) : set_default_team_tags({});
+    });
+    connect(menu->addAction(t("select_all")), &QAction::triggered, this, [this, visible_teams] {
+        visible_teams ? set_visible_team_tags(state_.team_tags)
+                      : set_default_team_tags(state_.team_tags);
+    });
+    menu->addAction(t("ok"));
+    if (button != nullptr && ribbon_ != nullptr) {
+        ribbon_->register_ribbon_popup(menu, button);
+        menu->adjustSize();
+        ribbon_->position_popup_below_ribbon(menu, button);
+        menu->show();
+    } else {
+        menu->popup(QCursor::pos());
+    }
+}
+
+}  // namespace vantrelle
