@@ -44,6 +44,14 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
             [this] { on_scrolled(); });
     connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this,
             [this] { grid_->canvas(BoardGrid::BOARD)->update(); });
+    DependencePickerHost picker;
+    picker.state = host_.state;
+    picker.translate = [this](std::string_view key) { return host_.translate(key, {}); };
+    picker.lifecycle = host_.lifecycle;
+    picker.redraw = [this] { draw_roadmap_grid(); };
+    dependence_picker_ = new DependencePicker(std::move(picker), this);
+    dependence_picker_->set_canvases(
+        {grid_->canvas(BoardGrid::BOARD), grid_->external_canvas(BoardGrid::BOARD)});
     pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
     connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
 }
@@ -63,6 +71,14 @@ void TopicsBoardView::deactivate() {
     active_ = false;
     layout_ = &empty_layout_;
     update_all_canvases();
+}
+
+void TopicsBoardView::state_replaced() {
+    prune_selection();
+    // A project reset turns the picker off; the caller redraws.
+    if (dependence_picker_->is_active()) {
+        dependence_picker_->cancel_dependence_picker(false);
+    }
 }
 
 void TopicsBoardView::set_today(const QDate& today) {
@@ -95,6 +111,10 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         input.selected_blocks = selected_blocks_;
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
+        const GestureKind gesture = gesture_.kind();
+        input.interactive_drag = gesture == GestureKind::Move ||
+                                 gesture == GestureKind::ResizeLeft ||
+                                 gesture == GestureKind::ResizeRight;
         return input;
     });
     return *layout_;
@@ -356,6 +376,9 @@ void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
         return;
     }
     const BoardHit hit = hit_test(canvas, event.position().toPoint());
+    if (dependence_picker_->handle_press(hit, event.globalPosition().toPoint())) {
+        return;
+    }
     gesture_.set_editor_enabled(host_.is_editor_enabled());
     switch (gesture_.press(hit, event.button())) {
         case GestureKind::RowControl:

@@ -24,6 +24,7 @@
 #include "core/timeline/units.h"
 #include "ui/board/board_grid.h"
 #include "ui/board/board_view.h"
+#include "ui/boards/topics/dependence_picker.h"
 #include "ui/boards/topics/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -63,7 +64,7 @@ public:
     void activate() override;
     void deactivate() override;
     void relayout() override { draw_roadmap_grid(); }
-    void state_replaced() override { prune_selection(); }
+    void state_replaced() override;
     void paint(BoardGrid::Column canvas, QPainter& painter, const QRect& exposed) override;
     BoardHit hit_test(BoardGrid::Column canvas, const QPoint& position) override;
     void mouse_press(BoardGrid::Column canvas, QMouseEvent& event) override;
@@ -73,6 +74,8 @@ public:
     void canvas_resized(BoardGrid::Column canvas) override;
     bool is_active() const { return active_; }
     const TopicsBlockGesture& gesture() const { return gesture_; }
+    // While it is on, every press on the board goes to it first.
+    DependencePicker& dependence_picker() { return *dependence_picker_; }
 
     // Full redraw after any change of the state, the selection or the view.
     void draw_roadmap_grid();
@@ -156,6 +159,7 @@ private:
     std::uint64_t revision_ = 0;
     bool active_ = false;
     TopicsBlockGesture gesture_;
+    DependencePicker* dependence_picker_ = nullptr;  // child of the view
     std::set<std::int64_t> selected_blocks_;
     std::set<int> selected_topic_rows_;
 
