@@ -294,7 +294,6 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
     }
     const RouteObstacleIndex obstacles(std::move(rects), input.rows_top, input.line_height);
     std::unordered_map<RouteKey, int, RouteKeyHash> route_of;
-    std::vector<RouteRect> near;
     const auto add_line = [&](const Relation& relation, DependencyLineKind kind) {
         const RouteRect& parent =
             obstacles.rects()[static_cast<std::size_t>(relation.parent_record)];
@@ -302,11 +301,9 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
         auto [found, added] =
             route_of.emplace(RouteKey{parent, child}, static_cast<int>(drawing.routes.size()));
         if (added) {
-            obstacles.query(get_route_search_box(parent, child, input.line_height),
-                            static_cast<std::size_t>(relation.parent_record),
-                            static_cast<std::size_t>(relation.child_record), near);
-            drawing.routes.push_back(
-                make_route(build_dependency_route(parent, child, near, input.line_height)));
+            drawing.routes.push_back(make_route(build_dependency_route(
+                obstacles, static_cast<std::size_t>(relation.parent_record),
+                static_cast<std::size_t>(relation.child_record), input.line_height)));
         }
         drawing.lines.push_back({kind, relation.parent_id, relation.child_id,
                                  relation.parent_record, relation.child_record, found->second});

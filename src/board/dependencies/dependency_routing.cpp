@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <optional>
-#include <tuple>
+#include <type_traits>
 
 namespace vantrelle {
 
@@ -26,53 +27,104 @@ RouteRect inflated(const RouteRect& rect, double by) {
     return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
 }
 
-// Proposed lane coordinates, closest to target first (ties keep the order they were proposed
-// in), without repeats, at most limit of them.
+// The lane coordinates closest to a target, at most limit of them and without repeats (values
+// within 0.01 are one lane): closer first, and of two equally close the lower one, so the choice
+// does not depend on the order blocks are found in. Proposals stream in; only the best are kept.
 class LaneChoice {
 public:
-    explicit LaneChoice(double target) : target_(target) {}
-    void propose(double value) { proposals_.push_back(value); }
-    std::vector<double> take(std::size_t limit) {
-        std::vector<std::pair<double, std::size_t>> order;
-        order.reserve(proposals_.size());
-        for (std::size_t i = 0; i < proposals_.size(); ++i) {
-            order.emplace_back(std::fabs(proposals_[i] - target_), i);
+    LaneChoice(double target, std::size_t limit, double lowest, double highest)
+        : target_(target), limit_(limit), lowest_(lowest), highest_(highest) {}
+
+    void propose(double value) {
+        if (value < lowest_ || value > highest_) {
+            return;
         }
-        std::sort(order.begin(), order.end());
-        std::vector<double> chosen;
-        for (const auto& [distance, index] : order) {
-            const double value = proposals_[index];
-            // A repeated lane would only be tried again, taking the place of a different one.
-            if (std::none_of(chosen.begin(), chosen.end(),
-                             [&](double taken) { return same(taken, value); })) {
-                chosen.push_back(value);
-                if (chosen.size() == limit) {
-                    break;
+        const Lane lane{std::fabs(value - target_), value};
+        for (Lane& taken : chosen_) {
+            if (same(taken.value, value)) {
+                if (lane < taken) {
+                    taken = lane;
+                    std::sort(chosen_.begin(), chosen_.end());
                 }
+                return;
             }
         }
-        return chosen;
+        if (chosen_.size() == limit_ && !(lane < chosen_.back())) {
+            return;
+        }
+        chosen_.insert(std::upper_bound(chosen_.begin(), chosen_.end(), lane), lane);
+        if (chosen_.size() > limit_) {
+            chosen_.pop_back();
+        }
+    }
+    // Whether the best limit lanes are settled once every value within reach of the target has
+    // been proposed.
+    bool settled_within(double reach) const {
+        return chosen_.size() == limit_ && chosen_.back().distance <= reach;
+    }
+    std::vector<double> values() const {
+        std::vector<double> out;
+        for (const Lane& lane : chosen_) {
+            out.push_back(lane.value);
+        }
+        return out;
     }
 
 private:
+    struct Lane {
+        double distance;
+        double value;
+        bool operator<(const Lane& other) const {
+            return distance < other.distance || (distance == other.distance && value < other.value);
+        }
+    };
     double target_;
-    std::vector<double> proposals_;
+    std::size_t limit_;
+    double lowest_;
+    double highest_;
+    std::vector<Lane> chosen_;
 };
+
+// The other drawn blocks a route considers: those of the index meeting the search box, the two
+// ends left out.
+struct RouteObstacles {
+    const RouteObstacleIndex& index;
+    std::size_t parent;
+    std::size_t child;
+    RouteRect box;
+
+    // visit(position, rect) for each considered block meeting area (edges included).
+    template <class Visit>
+    void visit(const RouteRect& area, Visit&& visit) const {
+        index.visit(area, [&](std::size_t i, const RouteRect& rect) {
+            if (i == parent || i == child || !rects_overlap(rect, box)) {
+                return true;
+            }
+            if constexpr (std::is_same_v<decltype(visit(i, rect)), bool>) {
+                return visit(i, rect);
+            } else {
+                visit(i, rect);
+                return true;
+            }
+        });
+    }
+};
+
+// Lanes are searched outwards from their target in widening windows: only the blocks near the
+// target are looked at, however large the search box of a long line is.
+constexpr double FIRST_LANE_REACH = 96;
+constexpr double LANE_REACH_GROWTH = 4;
 
 class RouteBuilder {
 public:
-    RouteBuilder(const RouteRect& parent, const RouteRect& child, std::vector<RouteRect> obstacles,
+    RouteBuilder(const RouteRect& parent, const RouteRect& child, const RouteObstacles& obstacles,
                  int line_height)
         : p_(parent),
           c_(child),
-          obstacles_(std::move(obstacles)),
+          obstacles_(obstacles),
           line_height_(line_height),
           s_(parent.right, parent.center_y()),
-          e_(child.left, child.center_y()) {
-        for (const RouteRect& obstacle : obstacles_) {
-            inflated_.push_back(inflated(obstacle, ROUTE_OBSTACLE_INFLATION));
-        }
-    }
+          e_(child.left, child.center_y()) {}
 
     RoutePoints build() {
         const double m = ROUTE_MARGIN;
@@ -118,6 +170,9 @@ public:
     }
 
 private:
+    // Vertical lanes between the ends: the midpoint, beside both ends, beside each block in the
+    // band between the two centre lines, and beside each run of blocks standing closer than two
+    // margins (the gaps inside a run are no lanes). At most 6, nearest the midpoint.
     std::vector<double> vertical_lanes() const {
         const double m = ROUTE_MARGIN;
         const double lower = p_.right + m;
@@ -126,71 +181,121 @@ private:
             return {};
         }
         const double mid = (s_.x() + e_.x()) / 2.0;
-        LaneChoice lanes(mid);
-        lanes.propose(mid);
-        lanes.propose(std::max(p_.right, c_.right) + m);
-        lanes.propose(std::min(p_.left, c_.left) - m);
         const double band_top = std::min(s_.y(), e_.y());
         const double band_bottom = std::max(s_.y(), e_.y());
         std::vector<std::pair<double, double>> spans;
-        for (const RouteRect& obstacle : obstacles_) {
-            if (obstacle.top <= band_bottom && obstacle.bottom >= band_top) {
-                lanes.propose(obstacle.left - m);
-                lanes.propose(obstacle.right + m);
-                spans.emplace_back(obstacle.left - m, obstacle.right + m);
+        for (double reach = FIRST_LANE_REACH;; reach *= LANE_REACH_GROWTH) {
+            // Every lane within reach of the midpoint comes from a block whose widened span
+            // meets the window widened by a margin; the runs' ends inside the window come from
+            // those blocks only.
+            const double window_left = std::max(lower, mid - reach);
+            const double window_right = std::min(upper, mid + reach);
+            LaneChoice lanes(mid, ROUTE_MAX_VERTICAL_LANES, window_left, window_right);
+            lanes.propose(mid);
+            lanes.propose(std::max(p_.right, c_.right) + m);
+            lanes.propose(std::min(p_.left, c_.left) - m);
+            spans.clear();
+            obstacles_.visit({window_left - 2 * m, band_top, window_right + 2 * m, band_bottom},
+                             [&](std::size_t, const RouteRect& obstacle) {
+                                 lanes.propose(obstacle.left - m);
+                                 lanes.propose(obstacle.right + m);
+                                 spans.emplace_back(obstacle.left - m, obstacle.right + m);
+                             });
+            std::sort(spans.begin(), spans.end());
+            std::optional<std::pair<double, double>> run;
+            const auto close_run = [&] {
+                if (run) {
+                    lanes.propose(run->first - m);
+                    lanes.propose(run->second + m);
+                }
+            };
+            for (const auto& span : spans) {
+                if (run && span.first <= run->second) {
+                    run->second = std::max(run->second, span.second);
+                } else {
+                    close_run();
+                    run = span;
+                }
+            }
+            close_run();
+            const bool whole_range = window_left <= lower && window_right >= upper;
+            if (whole_range || lanes.settled_within(reach)) {
+                return lanes.values();
             }
         }
-        // Gaps between groups of blocks that stand closer than two margins are no lanes; the
-        // merged runs give the lanes just outside each group.
-        std::sort(spans.begin(), spans.end());
-        std::optional<std::pair<double, double>> run;
-        const auto close_run = [&] {
-            if (run) {
-                lanes.propose(run->first - m);
-                lanes.propose(run->second + m);
-            }
-        };
-        for (const auto& span : spans) {
-            if (run && span.first <= run->second) {
-                run->second = std::max(run->second, span.second);
-            } else {
-                close_run();
-                run = span;
-            }
-        }
-        close_run();
-
-        std::vector<double> chosen = lanes.take(std::numeric_limits<std::size_t>::max());
-        std::erase_if(chosen, [&](double x) { return x < lower || x > upper; });
-        if (chosen.size() > ROUTE_MAX_VERTICAL_LANES) {
-            chosen.resize(ROUTE_MAX_VERTICAL_LANES);
-        }
-        return chosen;
     }
 
-    std::vector<double> horizontal_lanes(double exit, double entry) const {
-        const double m = ROUTE_MARGIN;
-        LaneChoice lanes((p_.center_y() + c_.center_y()) / 2.0);
-        lanes.propose(std::min(p_.top, c_.top) - m);
-        lanes.propose(std::max(p_.bottom, c_.bottom) + m);
-        const double band_left = std::min(exit, entry);
-        const double band_right = std::max(exit, entry);
+    // The vertical extent of the ends and of every considered block: the line middles between
+    // them are lanes too.
+    std::pair<double, double> extent() const {
+        if (extent_) {
+            return *extent_;
+        }
         double top = std::min(p_.top, c_.top);
         double bottom = std::max(p_.bottom, c_.bottom);
-        for (const RouteRect& obstacle : obstacles_) {
-            if (obstacle.left <= band_right && obstacle.right >= band_left) {
-                lanes.propose(obstacle.top - m);
-                lanes.propose(obstacle.bottom + m);
-            }
-            top = std::min(top, obstacle.top);
-            bottom = std::max(bottom, obstacle.bottom);
+        const RouteRect& box = obstacles_.box;
+        const RouteObstacleIndex& index = obstacles_.index;
+        const auto [first, last] = index.closed_line_span(box.top, box.bottom);
+        // The highest top is on the first line that holds a considered block, the lowest
+        // bottom on the last.
+        const auto scan = [&](int line) {
+            bool found = false;
+            auto visit = [&](std::size_t i, const RouteRect& rect) {
+                if (i != obstacles_.parent && i != obstacles_.child && rects_overlap(rect, box)) {
+                    top = std::min(top, rect.top);
+                    bottom = std::max(bottom, rect.bottom);
+                    found = true;
+                }
+            };
+            index.visit_line(line, box, visit);
+            return found;
+        };
+        for (int line = first; line <= last && !scan(line); ++line) {
         }
-        // The middles of the lines: between two rows of blocks there is no gap of a margin.
+        for (int line = last; line >= first && !scan(line); --line) {
+        }
+        extent_ = std::make_pair(top, bottom);
+        return *extent_;
+    }
+
+    // Horizontal lanes for one exit and entry: above and below both ends, above and below each
+    // block across the band between exit and entry, and the middles of the lines. At most 8,
+    // nearest the mean of the two centre lines.
+    std::vector<double> horizontal_lanes(double exit, double entry) const {
+        const double m = ROUTE_MARGIN;
+        const double target = (p_.center_y() + c_.center_y()) / 2.0;
+        const double band_left = std::min(exit, entry);
+        const double band_right = std::max(exit, entry);
+        const auto [top, bottom] = extent();
         const double h = std::max(8, line_height_);
-        for (double y = top + h / 2.0; y <= bottom; y += h) {
-            lanes.propose(y);
+        const double first_middle = top + h / 2.0;
+        const auto middles = static_cast<std::int64_t>(std::floor((bottom - first_middle) / h));
+        for (double reach = FIRST_LANE_REACH;; reach *= LANE_REACH_GROWTH) {
+            const double lowest = target - reach;
+            const double highest = target + reach;
+            LaneChoice lanes(target, ROUTE_MAX_HORIZONTAL_LANES, lowest, highest);
+            lanes.propose(std::min(p_.top, c_.top) - m);
+            lanes.propose(std::max(p_.bottom, c_.bottom) + m);
+            obstacles_.visit({band_left, lowest - m, band_right, highest + m},
+                             [&](std::size_t, const RouteRect& obstacle) {
+                                 lanes.propose(obstacle.top - m);
+                                 lanes.propose(obstacle.bottom + m);
+                             });
+            // The middles nearest the target; any other has 8 nearer ones.
+            if (middles >= 0) {
+                const std::int64_t nearest = std::clamp<std::int64_t>(
+                    static_cast<std::int64_t>(std::floor((target - first_middle) / h)), 0, middles);
+                const std::int64_t from = std::max<std::int64_t>(0, nearest - 8);
+                const std::int64_t to = std::min<std::int64_t>(middles, nearest + 9);
+                for (std::int64_t k = from; k <= to; ++k) {
+                    lanes.propose(first_middle + static_cast<double>(k) * h);
+                }
+            }
+            const bool everything = lowest <= top - m && highest >= bottom + m;
+            if (everything || lanes.settled_within(reach)) {
+                return lanes.values();
+            }
         }
-        return lanes.take(ROUTE_MAX_HORIZONTAL_LANES);
     }
 
     bool passes_end_test(const RoutePoints& points) const {
@@ -223,24 +328,123 @@ private:
         return true;
     }
 
-    double score(const RoutePoints& points, double penalty) const {
-        int crossed = 0;
-        for (const RouteRect& obstacle : inflated_) {
-            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-                if (segment_passes_through(points[i], points[i + 1], obstacle)) {
-                    ++crossed;
-                    break;
-                }
-            }
-        }
+    // The score, or none when it cannot be strictly lower than the best so far: the crossings
+    // are counted last, and only as far as they can still matter.
+    std::optional<double> score(const RoutePoints& points, double penalty) {
         double length = 0;
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             length += std::fabs(points[i + 1].x() - points[i].x()) +
                       std::fabs(points[i + 1].y() - points[i].y());
         }
-        const auto bends = static_cast<double>(points.size()) - 2;
-        return ROUTE_CROSSING_WEIGHT * crossed + penalty + ROUTE_BEND_WEIGHT * bends +
-               ROUTE_LENGTH_WEIGHT * length;
+        const double base = penalty + ROUTE_BEND_WEIGHT * (static_cast<double>(points.size()) - 2) +
+                            ROUTE_LENGTH_WEIGHT * length;
+        if (best_ && base >= best_score_) {
+            return std::nullopt;
+        }
+        crossed_.clear();
+        // Horizontal segments lie on one or two lines and are looked at first: a crossing found
+        // early ends the count of a candidate that can no longer win.
+        segments_.clear();
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            segments_.push_back(i);
+        }
+        std::stable_sort(segments_.begin(), segments_.end(), [&](std::size_t a, std::size_t b) {
+            return std::fabs(points[a + 1].y() - points[a].y()) <
+                   std::fabs(points[b + 1].y() - points[b].y());
+        });
+        const double inflation = ROUTE_OBSTACLE_INFLATION;
+        for (const std::size_t i : segments_) {
+            const QPointF& a = points[i];
+            const QPointF& b = points[i + 1];
+            const RouteRect area{
+                std::min(a.x(), b.x()) - inflation, std::min(a.y(), b.y()) - inflation,
+                std::max(a.x(), b.x()) + inflation, std::max(a.y(), b.y()) + inflation};
+            bool over = false;
+            const auto cross = [&](std::size_t position) {
+                if (std::find(crossed_.begin(), crossed_.end(), position) != crossed_.end()) {
+                    return true;
+                }
+                crossed_.push_back(position);
+                over =
+                    best_ && base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size()) >=
+                                 best_score_;
+                return !over;
+            };
+            if (same(a.x(), b.x())) {
+                // Vertical segments share few x values (the lanes, exits and entries): the
+                // blocks each x passes are gathered once per route.
+                const Column& column = column_at(a.x());
+                const double low = std::min(a.y(), b.y());
+                const double high = std::max(a.y(), b.y());
+                auto hit =
+                    std::lower_bound(column.hits.begin(), column.hits.end(), low - column.tallest,
+                                     [](const ColumnHit& h, double y) { return h.top < y; });
+                for (; hit != column.hits.end() && hit->top < high; ++hit) {
+                    if (hit->bottom > low && !cross(hit->position)) {
+                        break;
+                    }
+                }
+            } else {
+                obstacles_.visit(area, [&](std::size_t position, const RouteRect& obstacle) {
+                    if (!segment_passes_through(a, b, inflated(obstacle, inflation))) {
+                        return true;
+                    }
+                    return cross(position);
+                });
+            }
+            if (over) {
+                return std::nullopt;
+            }
+        }
+        return base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size());
+    }
+
+    // The considered blocks a vertical line at x passes through (widened by the scoring
+    // inflation), over the whole height any candidate can reach, ordered by top.
+    struct ColumnHit {
+        double top;
+        double bottom;
+        std::size_t position;
+    };
+    struct Column {
+        double x;
+        std::vector<ColumnHit> hits;
+        double tallest = 0;
+    };
+    const Column& column_at(double x) {
+        for (const Column& column : columns_) {
+            if (column.x == x) {
+                return column;
+            }
+        }
+        const double inflation = ROUTE_OBSTACLE_INFLATION;
+        const auto [top, bottom] = extent();
+        // Lanes lie at most a margin outside the extent; the ends' centres inside it.
+        const double reach = ROUTE_MARGIN + 2 * inflation;
+        Column& column = columns_.emplace_back();
+        column.x = x;
+        obstacles_.visit(
+            {x - inflation, std::min(top, std::min(s_.y(), e_.y())) - reach, x + inflation,
+             std::max(bottom, std::max(s_.y(), e_.y())) + reach},
+            [&](std::size_t position, const RouteRect& obstacle) {
+                if (obstacle.left - inflation < x && x < obstacle.right + inflation) {
+                    column.hits.push_back(
+                        {obstacle.top - inflation, obstacle.bottom + inflation, position});
+                    column.tallest =
+                        std::max(column.tallest, obstacle.bottom - obstacle.top + 2 * inflation);
+                }
+            });
+        std::sort(column.hits.begin(), column.hits.end(),
+                  [](const ColumnHit& a, const ColumnHit& b) {
+                      return a.top < b.top || (a.top == b.top && a.position < b.position);
+                  });
+        // A block over several lines is met once per line.
+        column.hits.erase(std::unique(column.hits.begin(), column.hits.end(),
+                                      [](const ColumnHit& a, const ColumnHit& b) {
+                                          return a.position == b.position;
+                                      }),
+                          column.hits.end());
+        return column;
     }
 
     void consider(const RoutePoints& raw, double penalty) {
@@ -248,24 +452,26 @@ private:
         if (!passes_end_test(points)) {
             return;
         }
-        const double value = score(points, penalty);
         // A later candidate must be strictly better: the order of the candidates is the
         // preference among equals.
-        if (!best_ || value < best_score_) {
+        if (const auto value = score(points, penalty)) {
             best_ = std::move(points);
-            best_score_ = value;
+            best_score_ = *value;
         }
     }
 
     RouteRect p_;
     RouteRect c_;
-    std::vector<RouteRect> obstacles_;
-    std::vector<RouteRect> inflated_;
+    const RouteObstacles& obstacles_;
     int line_height_;
     QPointF s_;
     QPointF e_;
     std::optional<RoutePoints> best_;
     double best_score_ = 0;
+    std::vector<std::size_t> crossed_;
+    std::vector<std::size_t> segments_;
+    std::deque<Column> columns_;  // stable addresses while more are added
+    mutable std::optional<std::pair<double, double>> extent_;
 };
 
 }  // namespace
@@ -316,8 +522,11 @@ RoutePoints simplify_route(const RoutePoints& points) {
     return out;
 }
 
-RoutePoints build_dependency_route(const RouteRect& parent, const RouteRect& child,
-                                   std::span<const RouteRect> obstacles, int line_height) {
+namespace {
+
+RoutePoints route_between(const RouteRect& parent, const RouteRect& child,
+                          const RouteObstacleIndex& index, std::size_t parent_position,
+                          std::size_t child_position, int line_height) {
     // Ends stacked on each other with the child just past the parent's right edge: the line runs
     // down the shared day boundary.
     const bool apart_vertically = parent.bottom <= child.top || child.bottom <= parent.top;
@@ -325,20 +534,25 @@ RoutePoints build_dependency_route(const RouteRect& parent, const RouteRect& chi
         const double x = (parent.right + child.left) / 2.0;
         return {{x, parent.center_y()}, {x, child.center_y()}};
     }
-    const RouteRect box = get_route_search_box(parent, child, line_height);
-    std::vector<RouteRect> considered;
-    for (const RouteRect& obstacle : obstacles) {
-        if (rects_overlap(obstacle, box)) {
-            considered.push_back(obstacle);
-        }
-    }
-    // One order for the same blocks, however the caller found them: ties between lanes are
-    // broken the same way, so routes that share their ends and surroundings are equal.
-    std::sort(considered.begin(), considered.end(), [](const RouteRect& a, const RouteRect& b) {
-        return std::tie(a.left, a.top, a.right, a.bottom) <
-               std::tie(b.left, b.top, b.right, b.bottom);
-    });
-    return RouteBuilder(parent, child, std::move(considered), line_height).build();
+    const RouteObstacles obstacles{index, parent_position, child_position,
+                                   get_route_search_box(parent, child, line_height)};
+    return RouteBuilder(parent, child, obstacles, line_height).build();
+}
+
+}  // namespace
+
+RoutePoints build_dependency_route(const RouteRect& parent, const RouteRect& child,
+                                   std::span<const RouteRect> obstacles, int line_height) {
+    const RouteObstacleIndex index(std::vector<RouteRect>(obstacles.begin(), obstacles.end()), 0,
+                                   line_height);
+    const std::size_t none = obstacles.size();
+    return route_between(parent, child, index, none, none, line_height);
+}
+
+RoutePoints build_dependency_route(const RouteObstacleIndex& index, std::size_t parent,
+                                   std::size_t child, int line_height) {
+    return route_between(index.rects()[parent], index.rects()[child], index, parent, child,
+                         line_height);
 }
 
 // ---- obstacle index ----
@@ -346,23 +560,57 @@ RoutePoints build_dependency_route(const RouteRect& parent, const RouteRect& chi
 RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows_top,
                                        int line_height)
     : rects_(std::move(rects)), rows_top_(rows_top), line_height_(std::max(0, line_height)) {
-    int lines = 1;
+    double right = 0;
+    if (!rects_.empty()) {
+        x_origin_ = rects_.front().left;
+        right = rects_.front().right;
+    }
     for (const RouteRect& rect : rects_) {
-        lines = std::max(lines, line_span(rect.top, rect.bottom).second + 1);
+        lines_ = std::max(lines_, line_span(rect.top, rect.bottom).second + 1);
+        x_origin_ = std::min(x_origin_, rect.left);
+        right = std::max(right, rect.right);
     }
-    buckets_.resize(static_cast<std::size_t>(lines));
-    for (std::size_t i = 0; i < rects_.size(); ++i) {
+    // Rectangles spread over more lines than a board can have share one line.
+    constexpr int MAX_LINES = 1 << 20;
+    if (lines_ > MAX_LINES) {
+        line_height_ = 0;
+        lines_ = 1;
+    }
+    // Cells of eight days at 32 px keep the lists short; the grid stays small on any width and
+    // any number of lines.
+    constexpr double CELL_WIDTH = 256;
+    constexpr int MAX_SLOTS = 4 << 20;
+    const int max_cells = std::clamp(MAX_SLOTS / lines_, 1, 1024);
+    cell_width_ = std::max(CELL_WIDTH, (right - x_origin_) / max_cells);
+    cells_per_pixel_ = 1.0 / cell_width_;
+    cells_ = std::clamp(static_cast<int>(std::floor((right - x_origin_) / cell_width_)) + 1, 1,
+                        max_cells + 1);
+    const std::size_t slots = static_cast<std::size_t>(lines_) * static_cast<std::size_t>(cells_);
+    offsets_.assign(slots + 1, 0);
+    first_cells_.resize(rects_.size());
+    const auto for_each_slot = [&](std::size_t i, const auto& act) {
         const auto [first, last] = line_span(rects_[i].top, rects_[i].bottom);
+        const int from = cell_of(rects_[i].left);
+        const int to = cell_of(rects_[i].right);
         for (int line = first; line <= last; ++line) {
-            Bucket& bucket = buckets_[static_cast<std::size_t>(line)];
-            bucket.by_left.push_back(i);
-            bucket.widest = std::max(bucket.widest, rects_[i].right - rects_[i].left);
+            for (int cell = from; cell <= to; ++cell) {
+                act(static_cast<std::size_t>(line) * static_cast<std::size_t>(cells_) +
+                    static_cast<std::size_t>(cell));
+            }
         }
+    };
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        first_cells_[i] = cell_of(rects_[i].left);
+        for_each_slot(i, [&](std::size_t slot) { ++offsets_[slot + 1]; });
     }
-    for (Bucket& bucket : buckets_) {
-        std::stable_sort(
-            bucket.by_left.begin(), bucket.by_left.end(),
-            [&](std::size_t a, std::size_t b) { return rects_[a].left < rects_[b].left; });
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        offsets_[slot + 1] += offsets_[slot];
+    }
+    entries_.resize(offsets_[slots]);
+    std::vector<std::uint32_t> filled(offsets_.begin(), offsets_.end() - 1);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        for_each_slot(
+            i, [&](std::size_t slot) { entries_[filled[slot]++] = static_cast<std::uint32_t>(i); });
     }
 }
 
@@ -379,28 +627,26 @@ std::pair<int, int> RouteObstacleIndex::line_span(double top, double bottom) con
     return {a, std::max(a, b)};
 }
 
+std::pair<int, int> RouteObstacleIndex::closed_line_span(double top, double bottom) const {
+    // A rectangle that ends exactly where the area starts lies in the line before.
+    auto [first, last] = line_span(top, bottom);
+    first = std::max(0, first - 1);
+    last = std::min(lines_ - 1, last + 1);
+    if (first > last) {
+        first = last;  // an area below the last line still meets what that line holds beyond it
+    }
+    return {first, last};
+}
+
 void RouteObstacleIndex::query(const RouteRect& box, std::size_t skip_a, std::size_t skip_b,
                                std::vector<RouteRect>& out) const {
     out.clear();
-    auto [first, last] = line_span(box.top, box.bottom);
-    last = std::min(last, static_cast<int>(buckets_.size()) - 1);
-    if (first > last) {
-        // A box below the last line still meets what the last bucket holds beyond it.
-        first = last;
-    }
     std::vector<std::size_t> found;
-    for (int line = first; line <= last; ++line) {
-        const Bucket& bucket = buckets_[static_cast<std::size_t>(line)];
-        // Nothing starting further left than the widest block can still reach the box.
-        const double from = box.left - bucket.widest;
-        auto it = std::lower_bound(bucket.by_left.begin(), bucket.by_left.end(), from,
-                                   [&](std::size_t i, double x) { return rects_[i].left < x; });
-        for (; it != bucket.by_left.end() && rects_[*it].left < box.right; ++it) {
-            if (*it != skip_a && *it != skip_b && rects_overlap(rects_[*it], box)) {
-                found.push_back(*it);
-            }
+    visit(box, [&](std::size_t i, const RouteRect& rect) {
+        if (i != skip_a && i != skip_b && rects_overlap(rect, box)) {
+            found.push_back(i);
         }
-    }
+    });
     // A rectangle over several lines is found once per line.
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());

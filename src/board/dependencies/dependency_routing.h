@@ -2,8 +2,12 @@
 
 #include <QPointF>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 // Routes of dependency lines: orthogonal polylines that leave the parent at the middle of its
@@ -67,37 +71,103 @@ bool segment_passes_through(const QPointF& a, const QPointF& b, const RouteRect&
 // with their neighbours.
 RoutePoints simplify_route(const RoutePoints& points);
 
+class RouteObstacleIndex;
+
 // The route from parent to child; obstacles are the other drawn blocks (the two ends excluded),
 // in any order; those outside the search box are ignored. Never empty: at least two points.
 RoutePoints build_dependency_route(const RouteRect& parent, const RouteRect& child,
                                    std::span<const RouteRect> obstacles, int line_height);
 
-// The drawn blocks of one canvas, bucketed by display line and sorted by left edge in each
-// bucket, so the obstacles of one route are found without walking every block. Built once per
-// redraw; queries answer in the order the rectangles were given.
+// The same over the drawn blocks of a board: parent and child are the rectangles at those
+// positions of the index, and every other rectangle is an obstacle.
+RoutePoints build_dependency_route(const RouteObstacleIndex& index, std::size_t parent,
+                                   std::size_t child, int line_height);
+
+// The drawn blocks of one canvas on a grid of display lines and cells of the timeline, each cell
+// listing the blocks that reach into it, so a route looks only at the blocks near the lanes it
+// tries and the segments it scores, never at every block of its search box. Built once per
+// redraw.
 class RouteObstacleIndex {
 public:
     // rows_top and line_height place the lines (display line d spans rows_top + d·L to
-    // rows_top + (d + 1)·L); a line height of 0 puts everything in one bucket.
+    // rows_top + (d + 1)·L); a line height of 0 puts everything on one line.
     RouteObstacleIndex(std::vector<RouteRect> rects, double rows_top, int line_height);
 
-    // The rectangles overlapping box (open overlap), except those at the two skipped positions.
+    // The rectangles overlapping box (open overlap), except those at the two skipped positions,
+    // in position order.
     void query(const RouteRect& box, std::size_t skip_a, std::size_t skip_b,
                std::vector<RouteRect>& out) const;
     const std::vector<RouteRect>& rects() const { return rects_; }
 
+    // Calls visit(position, rect) for each rectangle meeting area, edges included; a rectangle
+    // over several lines may be visited once per line. A visit that answers false ends the walk.
+    template <class Visit>
+    void visit(const RouteRect& area, Visit&& visit) const {
+        auto [first, last] = closed_line_span(area.top, area.bottom);
+        const int first_cell = cell_of(area.left);
+        const int last_cell = cell_of(area.right);
+        for (int line = first; line <= last; ++line) {
+            if (!visit_cells(line, first_cell, last_cell, area, visit)) {
+                return;
+            }
+        }
+    }
+    // The lines that hold rectangles meeting [top, bottom], edges included.
+    std::pair<int, int> closed_line_span(double top, double bottom) const;
+    // visit for the rectangles of one line; false when a visit ended the walk.
+    template <class Visit>
+    bool visit_line(int line, const RouteRect& area, Visit& visit) const {
+        return visit_cells(line, cell_of(area.left), cell_of(area.right), area, visit);
+    }
+
 private:
-    struct Bucket {
-        std::vector<std::size_t> by_left;  // positions in rects_, ordered by left edge
-        double widest = 0;
-    };
+    template <class Visit>
+    bool visit_cells(int line, int first_cell, int last_cell, const RouteRect& area,
+                     Visit& visit) const {
+        const std::size_t base = static_cast<std::size_t>(line) * static_cast<std::size_t>(cells_);
+        for (int cell = first_cell; cell <= last_cell; ++cell) {
+            const std::size_t slot = base + static_cast<std::size_t>(cell);
+            for (std::uint32_t k = offsets_[slot]; k < offsets_[slot + 1]; ++k) {
+                const std::uint32_t i = entries_[k];
+                // A block reaching over several cells is met in the first one the area shares.
+                if (cell != std::max(first_cell, first_cells_[i])) {
+                    continue;
+                }
+                const RouteRect& rect = rects_[i];
+                if (rect.left > area.right || rect.right < area.left || rect.top > area.bottom ||
+                    rect.bottom < area.top) {
+                    continue;
+                }
+                if constexpr (std::is_same_v<decltype(visit(std::size_t(i), rect)), bool>) {
+                    if (!visit(std::size_t(i), rect)) {
+                        return false;
+                    }
+                } else {
+                    visit(std::size_t(i), rect);
+                }
+            }
+        }
+        return true;
+    }
+
     std::pair<int, int> line_span(double top, double bottom) const;
+    int cell_of(double x) const {
+        const double cell = std::floor((x - x_origin_) * cells_per_pixel_);
+        return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(cells_ - 1)));
+    }
 
     std::vector<RouteRect> rects_;
     double rows_top_ = 0;
     int line_height_ = 0;
-    std::vector<Bucket> buckets_;
-    mutable std::vector<std::size_t> scratch_;
+    int lines_ = 1;
+    double x_origin_ = 0;
+    double cell_width_ = 1;
+    double cells_per_pixel_ = 1;
+    int cells_ = 1;
+    // Per (line, cell), lines first: where its blocks start in entries_; one more at the end.
+    std::vector<std::uint32_t> offsets_;
+    std::vector<std::uint32_t> entries_;
+    std::vector<int> first_cells_;  // per block: the cell of its left edge
 };
 
 }  // namespace vantrelle
