@@ -21,8 +21,11 @@ public:
     // Every line whose route meets exposed, in the drawing's order.
     static void draw_lines(QPainter& painter, const QRectF& exposed,
                            const DependencyDrawing& drawing);
-    // One route in one color: a polyline of width 2 with round joins and its arrow head.
+    // One route in one color: a polyline of width 2 with round joins and its arrow head; with an
+    // exposed rectangle, only the parts that meet it.
     static void draw_route(QPainter& painter, const DependencyRoute& route, const QColor& color);
+    static void draw_route(QPainter& painter, const DependencyRoute& route, const QColor& color,
+                           const QRectF& exposed);
 };
 
 }  // namespace vantrelle
