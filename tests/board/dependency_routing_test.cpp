@@ -43,6 +43,8 @@ TEST(DependencyRoute, ChoosesTheRouteTheRulesGive) {
         // Same line, nothing between: the straight line beats the lane that simplifies to it,
         // since a later candidate must score strictly lower.
         {"straight on one line", cell(0, 1, 0), cell(4, 5, 0), {}, {{64, 16}, {128, 16}}},
+        // Adjacent on one line: the ends meet, and the line is its arrow head at the edge.
+        {"adjacent on one line", cell(0, 1, 0), cell(2, 3, 0), {}, {{64, 16}, {64, 16}}},
         // The child starts the day after the parent ends, one line down: one vertical segment on
         // the shared boundary, from centre to centre.
         {"aligned below", cell(0, 1, 0), cell(2, 3, 1), {}, {{64, 16}, {64, 48}}},

@@ -534,6 +534,14 @@ RoutePoints route_between(const RouteRect& parent, const RouteRect& child,
         const double x = (parent.right + child.left) / 2.0;
         return {{x, parent.center_y()}, {x, child.center_y()}};
     }
+    // The child starts where the parent ends on the same line: no candidate survives the
+    // simplification (its start and end are one point), and the fixed route would loop through
+    // the child. The arrow head alone at the shared edge says it best.
+    const QPointF start(parent.right, parent.center_y());
+    const QPointF end(child.left, child.center_y());
+    if (same_point(start, end)) {
+        return {start, end};
+    }
     const RouteObstacles obstacles{index, parent_position, child_position,
                                    get_route_search_box(parent, child, line_height)};
     return RouteBuilder(parent, child, obstacles, line_height).build();
