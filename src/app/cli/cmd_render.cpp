@@ -1,6 +1,8 @@
 // vantrelle-cli render FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE]
-// [--today DATE]: the Topics board of a project as one PNG, drawn like the window draws it, for
-// sharing a roadmap as a picture and for checking the drawing without a screen.
+// [--today DATE] [--select ID,...] [--all-dependences]: the Topics board of a project as one PNG,
+// drawn like the window draws it, for sharing a roadmap as a picture and for checking the drawing
+// without a screen. --select draws blocks selected, with their dependency lines and the lines
+// connected to them; --all-dependences draws every dependency line, as the view switch does.
 #include "cli.h"
 
 #include <QDate>
@@ -8,8 +10,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "core/app/data_paths.h"
 #include "core/container/project_file.h"
@@ -25,6 +29,20 @@ std::optional<QDate> read_date(const std::string& text) {
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
+// "3,17,4" → {3, 4, 17}; none when a part is not a whole number.
+std::optional<std::set<std::int64_t>> read_ids(const std::string& text) {
+    std::set<std::int64_t> ids;
+    for (const QString& part : QString::fromStdString(text).split(u',')) {
+        bool ok = false;
+        const qlonglong id = part.trimmed().toLongLong(&ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        ids.insert(id);
+    }
+    return ids;
+}
+
 int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
     const auto usage = [&](const std::string& why) {
         err << "vantrelle-cli render: " << why << " (see vantrelle-cli render --help)\n";
@@ -35,8 +53,25 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     std::optional<QDate> begin;
     std::optional<QDate> end;
     QDate today = QDate::currentDate();
+    std::set<std::int64_t> selected;
+    bool all_dependences = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--all-dependences") {
+            all_dependences = true;
+            continue;
+        }
+        if (arg == "--select") {
+            if (i + 1 >= args.size()) {
+                return usage(arg + " needs block ids");
+            }
+            const auto ids = read_ids(args[++i]);
+            if (!ids) {
+                return usage("--select needs block ids separated by commas");
+            }
+            selected.insert(ids->begin(), ids->end());
+            continue;
+        }
         if (arg == "--mode" || arg == "--begin" || arg == "--end" || arg == "--today") {
             if (i + 1 >= args.size()) {
                 return usage(arg + " needs a value");
@@ -92,7 +127,10 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     }
     const QString locales =
         find_program_data_dir(QCoreApplication::applicationDirPath(), "locales");
-    const TopicsImageExport picture = render_topics_board_image(state, today, locales);
+    if (all_dependences) {
+        state.show_all_dependences = true;
+    }
+    const TopicsImageExport picture = render_topics_board_image(state, today, locales, selected);
     if (picture.image.isNull()) {
         err << "vantrelle-cli render: " << picture.error << '\n';
         return 1;
@@ -106,7 +144,8 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
 
 const CliCommandRegistration registration({
     "render",
-    "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE]",
+    "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE] "
+    "[--select ID,...] [--all-dependences]",
     "draw the Topics board of a project as a PNG picture",
     run_render,
 });

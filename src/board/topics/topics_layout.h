@@ -9,9 +9,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "board/date_header_layout.h"
+#include "board/dependencies/dependency_lines.h"
 #include "board/fixed_columns.h"
 #include "board/topics/block_shape.h"
 #include "board/topics/text_measurer.h"
@@ -199,6 +201,11 @@ struct TopicsLayoutInput {
     std::vector<std::string> external_topics;  // topics of linked files widen the column too
     bool editor_enabled = true;
     bool project_open = true;
+    // A block or row gesture is under way (a pending new block does not count): the dependency
+    // lines are left out unless the project shows all of them.
+    bool interactive_drag = false;
+    // Blocks of this project that linked files name as parents (they carry the parent marker).
+    const std::unordered_set<std::int64_t>* external_parent_ids = nullptr;
 };
 
 struct TopicsLayout {
@@ -220,6 +227,9 @@ struct TopicsLayout {
     std::vector<int> line_of_row;                // display line per row index, −1 when not drawn
     std::vector<BlockShape> summaries;           // cannot be clicked or hovered
     std::vector<RenderedBlock> rendered_blocks;  // drawing order
+    // Markers per rendered block, and the dependency lines with their routes: routed once per
+    // layout, so scrolling, the pulse and hover never route again.
+    DependencyDrawing dependencies;
     bool add_first_row_control = false;
 
     int rows_top() const { return header_height; }

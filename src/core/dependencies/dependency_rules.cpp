@@ -102,7 +102,8 @@ bool names_internal_parent(const ProjectState& state,
     return false;
 }
 
-// Clone group ids are kept as read; equal values (5 and 5.0 alike) name one group.
+}  // namespace
+
 std::string clone_group_key(const Json& group) {
     if (group.is_number_integer()) {
         return "n" + std::to_string(group.get<std::int64_t>());
@@ -116,8 +117,6 @@ std::string clone_group_key(const Json& group) {
     }
     return "j" + group.dump();
 }
-
-}  // namespace
 
 bool is_parent_block(const ProjectState& state, const Block& block) {
     return names_internal_parent(state, [&](std::int64_t id) { return id == block.id; });

@@ -57,6 +57,9 @@ std::vector<std::pair<std::string, std::int64_t>> get_external_dependency_refs(c
 bool is_parent_block(const ProjectState& state, const Block& block);
 // The block has entries (external ones count).
 bool is_dependent_block(const Block& block);
+// The clone group a clone_group_id names: ids are kept as read, and equal values (5 and 5.0
+// alike) name one group. Only for ids that are not null.
+std::string clone_group_key(const Json& group);
 // The indexes of the blocks sharing the clone group of the block at index (the block alone
 // without a group; nothing for an invalid index).
 std::vector<std::size_t> get_clone_related_block_indexes(const ProjectState& state,

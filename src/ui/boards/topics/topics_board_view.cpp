@@ -46,11 +46,29 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
             [this] { on_scrolled(); });
     connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this,
             [this] { grid_->canvas(BoardGrid::BOARD)->update(); });
+    DependencePickerHost picker;
+    picker.state = host_.state;
+    picker.translate = [this](std::string_view key) { return host_.translate(key, {}); };
+    picker.lifecycle = host_.lifecycle;
+    picker.redraw = [this] { draw_roadmap_grid(); };
+    dependence_picker_ = new DependencePicker(std::move(picker), this);
+    dependence_picker_->set_canvases(
+        {grid_->canvas(BoardGrid::BOARD), grid_->external_canvas(BoardGrid::BOARD)});
     pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
     connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
     interaction_ = std::make_unique<TopicsInteraction>(*this, *grid_, host_);
     interaction_->set_header_menu([this](QPoint global) { on_header_menu_press(global); });
     rows_ = std::make_unique<TopicsRowInteraction>(*this);
+    // The picker takes the board's presses while it is on, and keeps its cursor over blocks.
+    interaction_->set_press_interceptor([this](const BoardHit& hit, QMouseEvent& event) {
+        return dependence_picker_->handle_press(hit, event.globalPosition().toPoint());
+    });
+    interaction_->set_cursor_override([this]() -> std::optional<QCursor> {
+        if (!dependence_picker_->is_active()) {
+            return std::nullopt;
+        }
+        return grid_->canvas(BoardGrid::BOARD)->cursor();
+    });
 }
 
 void TopicsBoardView::relayout() {
@@ -62,6 +80,10 @@ void TopicsBoardView::state_replaced() {
     ++state_revision_;
     rows_->reset();
     prune_selection();
+    // A project reset turns the picker off; the caller redraws.
+    if (dependence_picker_->is_active()) {
+        dependence_picker_->cancel_dependence_picker(false);
+    }
 }
 
 const std::vector<int>& TopicsBoardView::visible_rows() {
@@ -127,6 +149,9 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         if (!input.visible_rows) {
             input.visible_rows = visible_rows();
         }
+        // Lines are left out while blocks follow the pointer; the release routes them again.
+        const GestureMode gesture = interaction_->gesture_mode();
+        input.interactive_drag = gesture == GestureMode::Move || gesture == GestureMode::Resize;
         return input;
     });
     return *layout_;

@@ -25,6 +25,7 @@
 #include "core/timeline/units.h"
 #include "ui/board/board_grid.h"
 #include "ui/board/board_view.h"
+#include "ui/boards/topics/dependence_picker.h"
 #include "ui/boards/topics/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -78,6 +79,8 @@ public:
     bool is_active() const { return active_; }
     // The selection, the gestures, the keys and the text editor of the board.
     TopicsInteraction& interaction() const { return *interaction_; }
+    // While it is on, every press on the board goes to it first.
+    DependencePicker& dependence_picker() { return *dependence_picker_; }
 
     // Full redraw after any change of the state, the selection or the view.
     void draw_roadmap_grid();
@@ -170,6 +173,7 @@ private:
     TopicsLayout empty_layout_;
     std::uint64_t revision_ = 0;
     bool active_ = false;
+    DependencePicker* dependence_picker_ = nullptr;  // child of the view
     std::set<int> selected_topic_rows_;
 
     QTimer pulse_timer_;

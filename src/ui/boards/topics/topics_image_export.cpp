@@ -13,7 +13,8 @@
 namespace vantrelle {
 
 TopicsImageExport render_topics_board_image(const ProjectState& state, const QDate& today,
-                                            const QString& locales_dir) {
+                                            const QString& locales_dir,
+                                            const std::set<std::int64_t>& selected_blocks) {
     TimelineCache timelines;
     PublicHolidayCache holidays;
     QtTextMeasurer measurer;
@@ -31,6 +32,7 @@ TopicsImageExport render_topics_board_image(const ProjectState& state, const QDa
     input.translate = [&](std::string_view key) { return localizer.translate(key); };
     input.measurer = &measurer;
     input.editor_enabled = false;  // a picture shows no row controls
+    input.selected_blocks = selected_blocks;
     const TopicsLayout layout = build_topics_layout(input);
 
     const QSize size = TopicsPainter::scene_size(layout);

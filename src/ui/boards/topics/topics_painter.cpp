@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/timeline/colors.h"
+#include "ui/boards/topics/dependency_line_painter.h"
 #include "ui/boards/topics/qt_text_measurer.h"
 #include "ui/ribbon/ribbon_style.h"
 
@@ -305,6 +306,10 @@ void TopicsPainter::render_board(QPainter& painter, const QRectF& exposed,
                 continue;
             }
             draw_block_shape(painter, record.shape, record.selected ? selection : QColor());
+            DependencyLinePainter::draw_markers(
+                painter, record.x_start, record.x_end, record.y_start, record.y_end,
+                layout.dependencies.marker_of(
+                    std::size_t(&record - layout.rendered_blocks.data())));
         }
     }
     for (int d = first_line; rows_exposed && d <= last_line; ++d) {
@@ -314,6 +319,7 @@ void TopicsPainter::render_board(QPainter& painter, const QRectF& exposed,
                              color(GROUP_ICON_COLOR));
         }
     }
+    DependencyLinePainter::draw_lines(painter, exposed, layout.dependencies);
     draw_header(painter, exposed, layout, paint);
 }
 

@@ -1,0 +1,193 @@
+// Dependency lines on the large dependence project (500 rows, 5,000 blocks over three years,
+// about 3,000 dependences: chains 30 deep, a hub with 200 dependants, 200 clone groups), days
+// mode, on the drawn blocks of one Topics layout pass:
+// - every line with "show all dependences" (relations, routes, markers);
+// - the lines of a 100-block selection (the selection's and the related ones);
+// - the single line that took longest to route, routed alone (obstacle query and route).
+// The repaint cost of lines after scrolling is measured by bench_dependency_paint.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "bench_support.h"
+#include "board/dependencies/dependency_lines.h"
+#include "board/topics/topics_layout.h"
+#include "core/model/state_json.h"
+#include "core/timeline/holidays.h"
+#include "project_generator.h"
+
+namespace {
+
+using namespace vantrelle;
+
+struct Fixture {
+    ProjectState project;
+    TimelineCache timelines;
+    FixedWidthTextMeasurer measurer{7.0};
+    TopicsLayout layout;
+    std::vector<DependencyEnd> ends;
+    std::set<std::int64_t> selection;
+    // The slowest line of a full routing pass: its two drawn records.
+    int worst_parent = 0;
+    int worst_child = 0;
+    double worst_seconds = 0;
+
+    Fixture() {
+        project = restore_state(ProjectState{},
+                                tools::generate_project_state(tools::dependency_network_options()));
+        project.show_all_dependences = false;
+        TopicsLayoutInput input;
+        input.state = &project;
+        input.timeline =
+            timelines.get_timeline(project.begin_date, project.end_date, DisplayMode::Days);
+        input.today = project.begin_date.addDays(400);
+        input.measurer = &measurer;
+        layout = build_topics_layout(input);
+        for (const RenderedBlock& record : layout.rendered_blocks) {
+            ends.push_back(
+                {record.block_id, RouteRect{double(record.x_start), double(record.y_start),
+                                            double(record.x_end), double(record.y_end)}});
+        }
+        // A selection of 100 blocks that take part in dependences, spread over the project.
+        std::vector<std::int64_t> candidates;
+        for (std::size_t r = 0; r < ends.size(); ++r) {
+            if (layout.dependencies.marker_of(r) != 0) {
+                candidates.push_back(ends[r].block_id);
+            }
+        }
+        const std::size_t step = std::max<std::size_t>(1, candidates.size() / 100);
+        for (std::size_t i = 0; i < candidates.size() && selection.size() < 100; i += step) {
+            selection.insert(candidates[i]);
+        }
+        find_worst_line();
+    }
+
+    DependencyDrawingInput input(bool show_all, const std::set<std::int64_t>& selected) const {
+        DependencyDrawingInput in;
+        in.state = &project;
+        in.records = ends;
+        in.rows_top = layout.header_height;
+        in.line_height = layout.line_height;
+        in.selected_ids = selected;
+        in.show_all = show_all;
+        return in;
+    }
+
+    RoutePoints route_one(const RouteObstacleIndex& index, int parent, int child) const {
+        return build_dependency_route(index, std::size_t(parent), std::size_t(child),
+                                      layout.line_height);
+    }
+
+    RouteObstacleIndex make_index() const {
+        std::vector<RouteRect> rects;
+        for (const DependencyEnd& end : ends) {
+            rects.push_back(end.rect);
+        }
+        return RouteObstacleIndex(std::move(rects), layout.header_height, layout.line_height);
+    }
+
+    // Each line routed alone, best of five; the slowest one is kept.
+    void find_worst_line() {
+        const DependencyDrawing all = build_dependency_drawing(input(true, {}));
+        const RouteObstacleIndex index = make_index();
+        for (const DependencyLine& line : all.lines) {
+            double best = 1e9;
+            for (int run = 0; run < 5; ++run) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(
+                    route_one(index, line.parent_record, line.child_record).data());
+                best = std::min(
+                    best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                              .count());
+            }
+            if (best > worst_seconds) {
+                worst_seconds = best;
+                worst_parent = line.parent_record;
+                worst_child = line.child_record;
+            }
+        }
+        std::printf("%zu drawn blocks, %zu relations, %zu routes; slowest line %.1f us\n",
+                    ends.size(), all.relation_count, all.routes.size(), worst_seconds * 1e6);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+void BM_AllLines(benchmark::State& state) {
+    Fixture& f = fixture();
+    const DependencyDrawingInput input = f.input(true, {});
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const DependencyDrawing drawing = build_dependency_drawing(input);
+        lines = drawing.lines.size();
+        benchmark::DoNotOptimize(drawing.routes.data());
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_AllLines)->Unit(benchmark::kMillisecond)->Apply(bench::add_min_max_statistics);
+
+void BM_SelectionOf100Blocks(benchmark::State& state) {
+    Fixture& f = fixture();
+    const DependencyDrawingInput input = f.input(false, f.selection);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const DependencyDrawing drawing = build_dependency_drawing(input);
+        lines = drawing.lines.size();
+        benchmark::DoNotOptimize(drawing.routes.data());
+    }
+    state.counters["selected"] = double(f.selection.size());
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_SelectionOf100Blocks)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::add_min_max_statistics);
+
+void BM_WorstSingleLine(benchmark::State& state) {
+    Fixture& f = fixture();
+    const RouteObstacleIndex index = f.make_index();
+    std::vector<RouteRect> near;
+    index.query(
+        get_route_search_box(index.rects()[std::size_t(f.worst_parent)],
+                             index.rects()[std::size_t(f.worst_child)], f.layout.line_height),
+        std::size_t(f.worst_parent), std::size_t(f.worst_child), near);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.route_one(index, f.worst_parent, f.worst_child).data());
+    }
+    state.counters["obstacles"] = double(near.size());
+}
+BENCHMARK(BM_WorstSingleLine)->Unit(benchmark::kMicrosecond)->Apply(bench::add_min_max_statistics);
+
+// The whole layout pass with every line, against the same pass without lines: what "show all"
+// adds to a redraw.
+void BM_LayoutWithAllLines(benchmark::State& state) {
+    Fixture& f = fixture();
+    ProjectState project = f.project;
+    project.show_all_dependences = state.range(0) != 0;
+    TopicsLayoutInput input;
+    input.state = &project;
+    input.timeline =
+        f.timelines.get_timeline(project.begin_date, project.end_date, DisplayMode::Days);
+    input.today = project.begin_date.addDays(400);
+    input.measurer = &f.measurer;
+    BlockTextCache texts;
+    input.text_cache = &texts;
+    for (auto _ : state) {
+        const TopicsLayout layout = build_topics_layout(input);
+        benchmark::DoNotOptimize(layout.dependencies.lines.data());
+    }
+}
+BENCHMARK(BM_LayoutWithAllLines)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::add_min_max_statistics);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "board/dependencies/dependency_routing.h"
+#include "core/model/project_state.h"
+
+// What a board shows of dependences, as plain records: the parent and child markers of each drawn
+// block, and the lines to draw (which relations, in which color, in which order) with their
+// routes. Built once per layout pass from indexes made once (block by id, drawn records by id,
+// clone groups, the dependences between groups, the obstacles per line), so a redraw never scans
+// every block per relation; relations whose two ends are drawn at the same places share one route.
+namespace vantrelle {
+
+inline constexpr std::string_view DEPENDENCE_LINE_COLOR = "#2f80d8";          // the selection's
+inline constexpr std::string_view DEPENDENCE_RELATED_LINE_COLOR = "#8d5bd1";  // connected to it
+inline constexpr std::string_view DEPENDENCE_ALL_LINE_COLOR = "#050505";      // show all
+inline constexpr double DEPENDENCE_LINE_WIDTH = 2;
+// The arrow head at the child end: tip to neck 12 px along the line, tip to wings 14 px, wings
+// 5 px either side of the line.
+inline constexpr double ARROW_NECK_LENGTH = 12;
+inline constexpr double ARROW_WING_LENGTH = 14;
+inline constexpr double ARROW_WING_HALF_WIDTH = 5;
+
+// Drawing order too: all lines first, the selection's last, on top.
+enum class DependencyLineKind : std::uint8_t { All, Related, Selected };
+std::string_view dependency_line_color(DependencyLineKind kind);
+
+// A barbed arrow head: the tip, a wing, two neck points as wide as the line, the other wing. The
+// line itself stops at line_end, inside the head, so its square end never shows past the neck.
+struct ArrowHead {
+    std::array<QPointF, 5> polygon;
+    QPointF line_end;
+};
+ArrowHead make_arrow_head(const QPointF& from, const QPointF& tip, double line_width);
+
+struct DependencyRoute {
+    RoutePoints points;  // parent end first
+    ArrowHead arrow;
+    QRectF bounds;  // everything the line and its head paint
+};
+
+struct DependencyLine {
+    DependencyLineKind kind = DependencyLineKind::All;
+    std::int64_t parent_id = 0;
+    std::int64_t child_id = 0;
+    int parent_record = 0;  // positions in the drawn records
+    int child_record = 0;
+    int route = 0;  // position in DependencyDrawing::routes
+};
+
+// Marker flags of a drawn block.
+inline constexpr std::uint8_t PARENT_MARKER = 1;
+inline constexpr std::uint8_t CHILD_MARKER = 2;
+
+struct DependencyDrawing {
+    std::vector<DependencyRoute> routes;
+    std::vector<DependencyLine> lines;  // drawing order
+    std::vector<std::uint8_t> markers;  // per drawn record
+    std::size_t relation_count = 0;     // relations found, drawn or not
+
+    std::uint8_t marker_of(std::size_t record) const {
+        return record < markers.size() ? markers[record] : 0;
+    }
+};
+
+// A drawn block: which block, and its cell span.
+struct DependencyEnd {
+    std::int64_t block_id = 0;
+    RouteRect rect;
+};
+
+struct DependencyDrawingInput {
+    const ProjectState* state = nullptr;
+    std::span<const DependencyEnd> records;  // the board's drawn blocks, in drawing order
+    double rows_top = 0;                     // where display line 0 starts, for the obstacle index
+    int line_height = 0;
+    std::set<std::int64_t> selected_ids;  // the selected blocks (their clones are added here)
+    bool show_all = false;                // the view switch "show all dependences"
+    // A block or row gesture is under way: lines would only lag behind the pointer, so they are
+    // left out unless all are to be shown.
+    bool gesture_in_progress = false;
+    // Ids of this project that entries in linked files name as parents (their blocks get the
+    // parent marker); none: no linked file points here.
+    const std::unordered_set<std::int64_t>* external_parent_ids = nullptr;
+};
+
+DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input);
+
+// The markers drawn inside a block's cell span (inset 1 px left and right, 3 px top and bottom):
+// two bars for a parent, two triangles pointing in for a child, inside the bars when both.
+struct DependencyMarkerShapes {
+    std::vector<QRectF> bars;
+    std::vector<std::array<QPointF, 3>> triangles;
+};
+inline constexpr double PARENT_MARKER_BAR_WIDTH = 4;
+inline constexpr double CHILD_MARKER_SHIFT = 7;
+DependencyMarkerShapes get_dependency_marker_shapes(double x_start, double x_end, double y_start,
+                                                    double y_end, std::uint8_t flags);
+
+}  // namespace vantrelle

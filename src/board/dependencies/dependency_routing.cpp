@@ -1,0 +1,667 @@
+#include "board/dependencies/dependency_routing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+namespace vantrelle {
+
+namespace {
+
+bool same(double a, double b) {
+    return std::fabs(a - b) <= ROUTE_SAME_COORDINATE;
+}
+
+bool same_point(const QPointF& a, const QPointF& b) {
+    return same(a.x(), b.x()) && same(a.y(), b.y());
+}
+
+bool collinear(const QPointF& a, const QPointF& b, const QPointF& c) {
+    return (same(a.x(), b.x()) && same(b.x(), c.x())) || (same(a.y(), b.y()) && same(b.y(), c.y()));
+}
+
+RouteRect inflated(const RouteRect& rect, double by) {
+    return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
+}
+
+// The lane coordinates closest to a target, at most limit of them and without repeats (values
+// within 0.01 are one lane): closer first, and of two equally close the lower one, so the choice
+// does not depend on the order blocks are found in. Proposals stream in; only the best are kept.
+class LaneChoice {
+public:
+    LaneChoice(double target, std::size_t limit, double lowest, double highest)
+        : target_(target), limit_(limit), lowest_(lowest), highest_(highest) {}
+
+    void propose(double value) {
+        if (value < lowest_ || value > highest_) {
+            return;
+        }
+        const Lane lane{std::fabs(value - target_), value};
+        for (Lane& taken : chosen_) {
+            if (same(taken.value, value)) {
+                if (lane < taken) {
+                    taken = lane;
+                    std::sort(chosen_.begin(), chosen_.end());
+                }
+                return;
+            }
+        }
+        if (chosen_.size() == limit_ && !(lane < chosen_.back())) {
+            return;
+        }
+        chosen_.insert(std::upper_bound(chosen_.begin(), chosen_.end(), lane), lane);
+        if (chosen_.size() > limit_) {
+            chosen_.pop_back();
+        }
+    }
+    // Whether the best limit lanes are settled once every value within reach of the target has
+    // been proposed.
+    bool settled_within(double reach) const {
+        return chosen_.size() == limit_ && chosen_.back().distance <= reach;
+    }
+    std::vector<double> values() const {
+        std::vector<double> out;
+        for (const Lane& lane : chosen_) {
+            out.push_back(lane.value);
+        }
+        return out;
+    }
+
+private:
+    struct Lane {
+        double distance;
+        double value;
+        bool operator<(const Lane& other) const {
+            return distance < other.distance || (distance == other.distance && value < other.value);
+        }
+    };
+    double target_;
+    std::size_t limit_;
+    double lowest_;
+    double highest_;
+    std::vector<Lane> chosen_;
+};
+
+// The other drawn blocks a route considers: those of the index meeting the search box, the two
+// ends left out.
+struct RouteObstacles {
+    const RouteObstacleIndex& index;
+    std::size_t parent;
+    std::size_t child;
+    RouteRect box;
+
+    // visit(position, rect) for each considered block meeting area (edges included).
+    template <class Visit>
+    void visit(const RouteRect& area, Visit&& visit) const {
+        index.visit(area, [&](std::size_t i, const RouteRect& rect) {
+            if (i == parent || i == child || !rects_overlap(rect, box)) {
+                return true;
+            }
+            if constexpr (std::is_same_v<decltype(visit(i, rect)), bool>) {
+                return visit(i, rect);
+            } else {
+                visit(i, rect);
+                return true;
+            }
+        });
+    }
+};
+
+// Lanes are searched outwards from their target in widening windows: only the blocks near the
+// target are looked at, however large the search box of a long line is.
+constexpr double FIRST_LANE_REACH = 96;
+constexpr double LANE_REACH_GROWTH = 4;
+
+class RouteBuilder {
+public:
+    RouteBuilder(const RouteRect& parent, const RouteRect& child, const RouteObstacles& obstacles,
+                 int line_height)
+        : p_(parent),
+          c_(child),
+          obstacles_(obstacles),
+          line_height_(line_height),
+          s_(parent.right, parent.center_y()),
+          e_(child.left, child.center_y()) {}
+
+    RoutePoints build() {
+        const double m = ROUTE_MARGIN;
+        const bool straight = std::fabs(s_.y() - e_.y()) < ROUTE_END_TOLERANCE && e_.x() >= s_.x();
+        if (straight) {
+            consider({s_, e_}, 0);
+        }
+        for (const double x : vertical_lanes()) {
+            consider({s_, {x, s_.y()}, {x, e_.y()}, e_}, 0);
+        }
+        if (best_ && best_score_ < ROUTE_CROSSING_WEIGHT) {
+            return *best_;
+        }
+
+        std::vector<double> exits{p_.right + m, std::max(p_.right, c_.right) + m};
+        std::vector<double> entries{
+            c_.left - m, std::max(c_.left - ROUTE_MAX_DETOUR, std::min(p_.left, c_.left) - m)};
+        for (auto* values : {&exits, &entries}) {
+            if (same((*values)[0], (*values)[1])) {
+                values->pop_back();
+            }
+        }
+        for (const double exit : exits) {
+            for (const double entry : entries) {
+                for (const double y : horizontal_lanes(exit, entry)) {
+                    consider({s_, {exit, s_.y()}, {exit, y}, {entry, y}, {entry, e_.y()}, e_},
+                             ROUTE_FIVE_SEGMENT_PENALTY);
+                }
+            }
+        }
+        if (best_) {
+            return *best_;
+        }
+        const double x1 = std::max(p_.right, c_.right) + m;
+        const double x2 = std::max(c_.left - ROUTE_MAX_DETOUR, std::min(p_.left, c_.left) - m);
+        const double y0 = std::min(p_.top, c_.top) - m;
+        RoutePoints fallback =
+            simplify_route({s_, {x1, s_.y()}, {x1, y0}, {x2, y0}, {x2, e_.y()}, e_});
+        if (fallback.size() < 2) {
+            fallback = {s_, e_};  // both ends on one point: still a route to draw
+        }
+        return fallback;
+    }
+
+private:
+    // Vertical lanes between the ends: the midpoint, beside both ends, beside each block in the
+    // band between the two centre lines, and beside each run of blocks standing closer than two
+    // margins (the gaps inside a run are no lanes). At most 6, nearest the midpoint.
+    std::vector<double> vertical_lanes() const {
+        const double m = ROUTE_MARGIN;
+        const double lower = p_.right + m;
+        const double upper = c_.left - m;
+        if (lower > upper) {
+            return {};
+        }
+        const double mid = (s_.x() + e_.x()) / 2.0;
+        const double band_top = std::min(s_.y(), e_.y());
+        const double band_bottom = std::max(s_.y(), e_.y());
+        std::vector<std::pair<double, double>> spans;
+        for (double reach = FIRST_LANE_REACH;; reach *= LANE_REACH_GROWTH) {
+            // Every lane within reach of the midpoint comes from a block whose widened span
+            // meets the window widened by a margin; the runs' ends inside the window come from
+            // those blocks only.
+            const double window_left = std::max(lower, mid - reach);
+            const double window_right = std::min(upper, mid + reach);
+            LaneChoice lanes(mid, ROUTE_MAX_VERTICAL_LANES, window_left, window_right);
+            lanes.propose(mid);
+            lanes.propose(std::max(p_.right, c_.right) + m);
+            lanes.propose(std::min(p_.left, c_.left) - m);
+            spans.clear();
+            obstacles_.visit({window_left - 2 * m, band_top, window_right + 2 * m, band_bottom},
+                             [&](std::size_t, const RouteRect& obstacle) {
+                                 lanes.propose(obstacle.left - m);
+                                 lanes.propose(obstacle.right + m);
+                                 spans.emplace_back(obstacle.left - m, obstacle.right + m);
+                             });
+            std::sort(spans.begin(), spans.end());
+            std::optional<std::pair<double, double>> run;
+            const auto close_run = [&] {
+                if (run) {
+                    lanes.propose(run->first - m);
+                    lanes.propose(run->second + m);
+                }
+            };
+            for (const auto& span : spans) {
+                if (run && span.first <= run->second) {
+                    run->second = std::max(run->second, span.second);
+                } else {
+                    close_run();
+                    run = span;
+                }
+            }
+            close_run();
+            const bool whole_range = window_left <= lower && window_right >= upper;
+            if (whole_range || lanes.settled_within(reach)) {
+                return lanes.values();
+            }
+        }
+    }
+
+    // The vertical extent of the ends and of every considered block: the line middles between
+    // them are lanes too.
+    std::pair<double, double> extent() const {
+        if (extent_) {
+            return *extent_;
+        }
+        double top = std::min(p_.top, c_.top);
+        double bottom = std::max(p_.bottom, c_.bottom);
+        const RouteRect& box = obstacles_.box;
+        const RouteObstacleIndex& index = obstacles_.index;
+        const auto [first, last] = index.closed_line_span(box.top, box.bottom);
+        // The highest top is on the first line that holds a considered block, the lowest
+        // bottom on the last.
+        const auto scan = [&](int line) {
+            bool found = false;
+            auto visit = [&](std::size_t i, const RouteRect& rect) {
+                if (i != obstacles_.parent && i != obstacles_.child && rects_overlap(rect, box)) {
+                    top = std::min(top, rect.top);
+                    bottom = std::max(bottom, rect.bottom);
+                    found = true;
+                }
+            };
+            index.visit_line(line, box, visit);
+            return found;
+        };
+        for (int line = first; line <= last && !scan(line); ++line) {
+        }
+        for (int line = last; line >= first && !scan(line); --line) {
+        }
+        extent_ = std::make_pair(top, bottom);
+        return *extent_;
+    }
+
+    // Horizontal lanes for one exit and entry: above and below both ends, above and below each
+    // block across the band between exit and entry, and the middles of the lines. At most 8,
+    // nearest the mean of the two centre lines.
+    std::vector<double> horizontal_lanes(double exit, double entry) const {
+        const double m = ROUTE_MARGIN;
+        const double target = (p_.center_y() + c_.center_y()) / 2.0;
+        const double band_left = std::min(exit, entry);
+        const double band_right = std::max(exit, entry);
+        const auto [top, bottom] = extent();
+        const double h = std::max(8, line_height_);
+        const double first_middle = top + h / 2.0;
+        const auto middles = static_cast<std::int64_t>(std::floor((bottom - first_middle) / h));
+        for (double reach = FIRST_LANE_REACH;; reach *= LANE_REACH_GROWTH) {
+            const double lowest = target - reach;
+            const double highest = target + reach;
+            LaneChoice lanes(target, ROUTE_MAX_HORIZONTAL_LANES, lowest, highest);
+            lanes.propose(std::min(p_.top, c_.top) - m);
+            lanes.propose(std::max(p_.bottom, c_.bottom) + m);
+            obstacles_.visit({band_left, lowest - m, band_right, highest + m},
+                             [&](std::size_t, const RouteRect& obstacle) {
+                                 lanes.propose(obstacle.top - m);
+                                 lanes.propose(obstacle.bottom + m);
+                             });
+            // The middles nearest the target; any other has 8 nearer ones.
+            if (middles >= 0) {
+                const std::int64_t nearest = std::clamp<std::int64_t>(
+                    static_cast<std::int64_t>(std::floor((target - first_middle) / h)), 0, middles);
+                const std::int64_t from = std::max<std::int64_t>(0, nearest - 8);
+                const std::int64_t to = std::min<std::int64_t>(middles, nearest + 9);
+                for (std::int64_t k = from; k <= to; ++k) {
+                    lanes.propose(first_middle + static_cast<double>(k) * h);
+                }
+            }
+            const bool everything = lowest <= top - m && highest >= bottom + m;
+            if (everything || lanes.settled_within(reach)) {
+                return lanes.values();
+            }
+        }
+    }
+
+    bool passes_end_test(const RoutePoints& points) const {
+        if (points.size() < 2 || points.size() - 2 > ROUTE_MAX_BENDS) {
+            return false;
+        }
+        const auto near = [](const QPointF& a, const QPointF& b) {
+            return std::fabs(a.x() - b.x()) <= ROUTE_END_TOLERANCE &&
+                   std::fabs(a.y() - b.y()) <= ROUTE_END_TOLERANCE;
+        };
+        if (!near(points.front(), s_) || !near(points.back(), e_)) {
+            return false;
+        }
+        // A route that turns back behind its start or beyond its end would run along a block.
+        if (points[1].x() < s_.x() - ROUTE_SAME_COORDINATE ||
+            points[points.size() - 2].x() > e_.x() + ROUTE_SAME_COORDINATE) {
+            return false;
+        }
+        const std::size_t last = points.size() - 2;  // index of the last segment
+        for (std::size_t i = 0; i <= last; ++i) {
+            const QPointF& a = points[i];
+            const QPointF& b = points[i + 1];
+            if ((i != 0 || i == last) && segment_passes_through(a, b, p_)) {
+                return false;
+            }
+            if ((i != last || i == 0) && segment_passes_through(a, b, c_)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The score, or none when it cannot be strictly lower than the best so far: the crossings
+    // are counted last, and only as far as they can still matter.
+    std::optional<double> score(const RoutePoints& points, double penalty) {
+        double length = 0;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            length += std::fabs(points[i + 1].x() - points[i].x()) +
+                      std::fabs(points[i + 1].y() - points[i].y());
+        }
+        const double base = penalty + ROUTE_BEND_WEIGHT * (static_cast<double>(points.size()) - 2) +
+                            ROUTE_LENGTH_WEIGHT * length;
+        if (best_ && base >= best_score_) {
+            return std::nullopt;
+        }
+        crossed_.clear();
+        // Horizontal segments lie on one or two lines and are looked at first: a crossing found
+        // early ends the count of a candidate that can no longer win.
+        segments_.clear();
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            segments_.push_back(i);
+        }
+        std::stable_sort(segments_.begin(), segments_.end(), [&](std::size_t a, std::size_t b) {
+            return std::fabs(points[a + 1].y() - points[a].y()) <
+                   std::fabs(points[b + 1].y() - points[b].y());
+        });
+        const double inflation = ROUTE_OBSTACLE_INFLATION;
+        for (const std::size_t i : segments_) {
+            const QPointF& a = points[i];
+            const QPointF& b = points[i + 1];
+            const RouteRect area{
+                std::min(a.x(), b.x()) - inflation, std::min(a.y(), b.y()) - inflation,
+                std::max(a.x(), b.x()) + inflation, std::max(a.y(), b.y()) + inflation};
+            bool over = false;
+            const auto cross = [&](std::size_t position) {
+                if (std::find(crossed_.begin(), crossed_.end(), position) != crossed_.end()) {
+                    return true;
+                }
+                crossed_.push_back(position);
+                over =
+                    best_ && base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size()) >=
+                                 best_score_;
+                return !over;
+            };
+            if (same(a.x(), b.x())) {
+                // Vertical segments share few x values (the lanes, exits and entries): the
+                // blocks each x passes are gathered once per route.
+                const Column& column = column_at(a.x());
+                const double low = std::min(a.y(), b.y());
+                const double high = std::max(a.y(), b.y());
+                auto hit =
+                    std::lower_bound(column.hits.begin(), column.hits.end(), low - column.tallest,
+                                     [](const ColumnHit& h, double y) { return h.top < y; });
+                for (; hit != column.hits.end() && hit->top < high; ++hit) {
+                    if (hit->bottom > low && !cross(hit->position)) {
+                        break;
+                    }
+                }
+            } else {
+                obstacles_.visit(area, [&](std::size_t position, const RouteRect& obstacle) {
+                    if (!segment_passes_through(a, b, inflated(obstacle, inflation))) {
+                        return true;
+                    }
+                    return cross(position);
+                });
+            }
+            if (over) {
+                return std::nullopt;
+            }
+        }
+        return base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size());
+    }
+
+    // The considered blocks a vertical line at x passes through (widened by the scoring
+    // inflation), over the whole height any candidate can reach, ordered by top.
+    struct ColumnHit {
+        double top;
+        double bottom;
+        std::size_t position;
+    };
+    struct Column {
+        double x;
+        std::vector<ColumnHit> hits;
+        double tallest = 0;
+    };
+    const Column& column_at(double x) {
+        for (const Column& column : columns_) {
+            if (column.x == x) {
+                return column;
+            }
+        }
+        const double inflation = ROUTE_OBSTACLE_INFLATION;
+        const auto [top, bottom] = extent();
+        // Lanes lie at most a margin outside the extent; the ends' centres inside it.
+        const double reach = ROUTE_MARGIN + 2 * inflation;
+        Column& column = columns_.emplace_back();
+        column.x = x;
+        obstacles_.visit(
+            {x - inflation, std::min(top, std::min(s_.y(), e_.y())) - reach, x + inflation,
+             std::max(bottom, std::max(s_.y(), e_.y())) + reach},
+            [&](std::size_t position, const RouteRect& obstacle) {
+                if (obstacle.left - inflation < x && x < obstacle.right + inflation) {
+                    column.hits.push_back(
+                        {obstacle.top - inflation, obstacle.bottom + inflation, position});
+                    column.tallest =
+                        std::max(column.tallest, obstacle.bottom - obstacle.top + 2 * inflation);
+                }
+            });
+        std::sort(column.hits.begin(), column.hits.end(),
+                  [](const ColumnHit& a, const ColumnHit& b) {
+                      return a.top < b.top || (a.top == b.top && a.position < b.position);
+                  });
+        // A block over several lines is met once per line.
+        column.hits.erase(std::unique(column.hits.begin(), column.hits.end(),
+                                      [](const ColumnHit& a, const ColumnHit& b) {
+                                          return a.position == b.position;
+                                      }),
+                          column.hits.end());
+        return column;
+    }
+
+    void consider(const RoutePoints& raw, double penalty) {
+        RoutePoints points = simplify_route(raw);
+        if (!passes_end_test(points)) {
+            return;
+        }
+        // A later candidate must be strictly better: the order of the candidates is the
+        // preference among equals.
+        if (const auto value = score(points, penalty)) {
+            best_ = std::move(points);
+            best_score_ = *value;
+        }
+    }
+
+    RouteRect p_;
+    RouteRect c_;
+    const RouteObstacles& obstacles_;
+    int line_height_;
+    QPointF s_;
+    QPointF e_;
+    std::optional<RoutePoints> best_;
+    double best_score_ = 0;
+    std::vector<std::size_t> crossed_;
+    std::vector<std::size_t> segments_;
+    std::deque<Column> columns_;  // stable addresses while more are added
+    mutable std::optional<std::pair<double, double>> extent_;
+};
+
+}  // namespace
+
+RouteRect get_route_search_box(const RouteRect& parent, const RouteRect& child, int line_height) {
+    const double padding_y = std::max(ROUTE_MIN_SEARCH_PADDING_Y, 2.0 * line_height);
+    return {std::min(parent.left, child.left) - ROUTE_SEARCH_PADDING_X,
+            std::min(parent.top, child.top) - padding_y,
+            std::max(parent.right, child.right) + ROUTE_SEARCH_PADDING_X,
+            std::max(parent.bottom, child.bottom) + padding_y};
+}
+
+bool rects_overlap(const RouteRect& a, const RouteRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool segment_passes_through(const QPointF& a, const QPointF& b, const RouteRect& rect) {
+    if (same(a.x(), b.x())) {
+        const double x = a.x();
+        return rect.left < x && x < rect.right && std::max(a.y(), b.y()) > rect.top &&
+               std::min(a.y(), b.y()) < rect.bottom;
+    }
+    if (same(a.y(), b.y())) {
+        const double y = a.y();
+        return rect.top < y && y < rect.bottom && std::max(a.x(), b.x()) > rect.left &&
+               std::min(a.x(), b.x()) < rect.right;
+    }
+    return true;
+}
+
+RoutePoints simplify_route(const RoutePoints& points) {
+    RoutePoints out;
+    out.reserve(points.size());
+    for (const QPointF& point : points) {
+        if (!out.empty() && same_point(out.back(), point)) {
+            continue;
+        }
+        out.push_back(point);
+        // Dropping a middle point can bring a point back onto its predecessor (a route that runs
+        // out and back along one line), which then repeats and goes too.
+        while (out.size() >= 3 && collinear(out[out.size() - 3], out[out.size() - 2], out.back())) {
+            out.erase(out.end() - 2);
+            if (same_point(out[out.size() - 2], out.back())) {
+                out.pop_back();
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+RoutePoints route_between(const RouteRect& parent, const RouteRect& child,
+                          const RouteObstacleIndex& index, std::size_t parent_position,
+                          std::size_t child_position, int line_height) {
+    // Ends stacked on each other with the child just past the parent's right edge: the line runs
+    // down the shared day boundary.
+    const bool apart_vertically = parent.bottom <= child.top || child.bottom <= parent.top;
+    if (apart_vertically && std::fabs(parent.right - child.left) <= ROUTE_ALIGNED_TOLERANCE) {
+        const double x = (parent.right + child.left) / 2.0;
+        return {{x, parent.center_y()}, {x, child.center_y()}};
+    }
+    // The child starts where the parent ends on the same line: no candidate survives the
+    // simplification (its start and end are one point), and the fixed route would loop through
+    // the child. The arrow head alone at the shared edge says it best.
+    const QPointF start(parent.right, parent.center_y());
+    const QPointF end(child.left, child.center_y());
+    if (same_point(start, end)) {
+        return {start, end};
+    }
+    const RouteObstacles obstacles{index, parent_position, child_position,
+                                   get_route_search_box(parent, child, line_height)};
+    return RouteBuilder(parent, child, obstacles, line_height).build();
+}
+
+}  // namespace
+
+RoutePoints build_dependency_route(const RouteRect& parent, const RouteRect& child,
+                                   std::span<const RouteRect> obstacles, int line_height) {
+    const RouteObstacleIndex index(std::vector<RouteRect>(obstacles.begin(), obstacles.end()), 0,
+                                   line_height);
+    const std::size_t none = obstacles.size();
+    return route_between(parent, child, index, none, none, line_height);
+}
+
+RoutePoints build_dependency_route(const RouteObstacleIndex& index, std::size_t parent,
+                                   std::size_t child, int line_height) {
+    return route_between(index.rects()[parent], index.rects()[child], index, parent, child,
+                         line_height);
+}
+
+// ---- obstacle index ----
+
+RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows_top,
+                                       int line_height)
+    : rects_(std::move(rects)), rows_top_(rows_top), line_height_(std::max(0, line_height)) {
+    double right = 0;
+    if (!rects_.empty()) {
+        x_origin_ = rects_.front().left;
+        right = rects_.front().right;
+    }
+    for (const RouteRect& rect : rects_) {
+        lines_ = std::max(lines_, line_span(rect.top, rect.bottom).second + 1);
+        x_origin_ = std::min(x_origin_, rect.left);
+        right = std::max(right, rect.right);
+    }
+    // Rectangles spread over more lines than a board can have share one line.
+    constexpr int MAX_LINES = 1 << 20;
+    if (lines_ > MAX_LINES) {
+        line_height_ = 0;
+        lines_ = 1;
+    }
+    // Cells of eight days at 32 px keep the lists short; the grid stays small on any width and
+    // any number of lines.
+    constexpr double CELL_WIDTH = 256;
+    constexpr int MAX_SLOTS = 4 << 20;
+    const int max_cells = std::clamp(MAX_SLOTS / lines_, 1, 1024);
+    cell_width_ = std::max(CELL_WIDTH, (right - x_origin_) / max_cells);
+    cells_per_pixel_ = 1.0 / cell_width_;
+    cells_ = std::clamp(static_cast<int>(std::floor((right - x_origin_) / cell_width_)) + 1, 1,
+                        max_cells + 1);
+    const std::size_t slots = static_cast<std::size_t>(lines_) * static_cast<std::size_t>(cells_);
+    offsets_.assign(slots + 1, 0);
+    first_cells_.resize(rects_.size());
+    const auto for_each_slot = [&](std::size_t i, const auto& act) {
+        const auto [first, last] = line_span(rects_[i].top, rects_[i].bottom);
+        const int from = cell_of(rects_[i].left);
+        const int to = cell_of(rects_[i].right);
+        for (int line = first; line <= last; ++line) {
+            for (int cell = from; cell <= to; ++cell) {
+                act(static_cast<std::size_t>(line) * static_cast<std::size_t>(cells_) +
+                    static_cast<std::size_t>(cell));
+            }
+        }
+    };
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        first_cells_[i] = cell_of(rects_[i].left);
+        for_each_slot(i, [&](std::size_t slot) { ++offsets_[slot + 1]; });
+    }
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        offsets_[slot + 1] += offsets_[slot];
+    }
+    entries_.resize(offsets_[slots]);
+    std::vector<std::uint32_t> filled(offsets_.begin(), offsets_.end() - 1);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        for_each_slot(
+            i, [&](std::size_t slot) { entries_[filled[slot]++] = static_cast<std::uint32_t>(i); });
+    }
+}
+
+std::pair<int, int> RouteObstacleIndex::line_span(double top, double bottom) const {
+    if (line_height_ <= 0) {
+        return {0, 0};
+    }
+    // Lines are half-open: a rectangle ending on a line boundary does not reach the next line.
+    const double first = std::floor((top - rows_top_) / line_height_);
+    const double last = std::ceil((bottom - rows_top_) / line_height_) - 1;
+    const double limit = std::numeric_limits<int>::max() / 2.0;
+    const int a = static_cast<int>(std::clamp(first, 0.0, limit));
+    const int b = static_cast<int>(std::clamp(last, 0.0, limit));
+    return {a, std::max(a, b)};
+}
+
+std::pair<int, int> RouteObstacleIndex::closed_line_span(double top, double bottom) const {
+    // A rectangle that ends exactly where the area starts lies in the line before.
+    auto [first, last] = line_span(top, bottom);
+    first = std::max(0, first - 1);
+    last = std::min(lines_ - 1, last + 1);
+    if (first > last) {
+        first = last;  // an area below the last line still meets what that line holds beyond it
+    }
+    return {first, last};
+}
+
+void RouteObstacleIndex::query(const RouteRect& box, std::size_t skip_a, std::size_t skip_b,
+                               std::vector<RouteRect>& out) const {
+    out.clear();
+    std::vector<std::size_t> found;
+    visit(box, [&](std::size_t i, const RouteRect& rect) {
+        if (i != skip_a && i != skip_b && rects_overlap(rect, box)) {
+            found.push_back(i);
+        }
+    });
+    // A rectangle over several lines is found once per line.
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    out.reserve(found.size());
+    for (const std::size_t i : found) {
+        out.push_back(rects_[i]);
+    }
+}
+
+}  // namespace vantrelle

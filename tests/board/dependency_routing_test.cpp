@@ -1,0 +1,230 @@
+#include "board/dependencies/dependency_routing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace vantrelle;
+
+namespace {
+
+constexpr int W = 32;  // one day
+constexpr int L = 32;  // one line; line 0 starts at y 0
+
+// The cell span of a block from unit first to unit last on a display line.
+RouteRect cell(int first, int last, int line) {
+    return {double(first * W), double(line * L), double((last + 1) * W), double((line + 1) * L)};
+}
+
+std::string describe(const RoutePoints& points) {
+    std::string text;
+    for (const QPointF& point : points) {
+        text += "(" + std::to_string(point.x()) + ", " + std::to_string(point.y()) + ") ";
+    }
+    return text;
+}
+
+struct RouteCase {
+    const char* name;
+    RouteRect parent;
+    RouteRect child;
+    std::vector<RouteRect> obstacles;
+    RoutePoints expected;
+};
+
+}  // namespace
+
+// Each case works through the candidate order and the scores by hand.
+TEST(DependencyRoute, ChoosesTheRouteTheRulesGive) {
+    const std::vector<RouteCase> cases = {
+        // Same line, nothing between: the straight line beats the lane that simplifies to it,
+        // since a later candidate must score strictly lower.
+        {"straight on one line", cell(0, 1, 0), cell(4, 5, 0), {}, {{64, 16}, {128, 16}}},
+        // Adjacent on one line: the ends meet, and the line is its arrow head at the edge.
+        {"adjacent on one line", cell(0, 1, 0), cell(2, 3, 0), {}, {{64, 16}, {64, 16}}},
+        // The child starts the day after the parent ends, one line down: one vertical segment on
+        // the shared boundary, from centre to centre.
+        {"aligned below", cell(0, 1, 0), cell(2, 3, 1), {}, {{64, 16}, {64, 48}}},
+        {"aligned above", cell(0, 1, 2), cell(2, 3, 0), {}, {{64, 80}, {64, 16}}},
+        // Aligned within 1.92 px: the segment runs halfway between the edges.
+        {"aligned within tolerance",
+         {0, 0, 64, 32},
+         {65.5, 32, 128, 64},
+         {},
+         {{64.75, 16}, {64.75, 48}}},
+        // Child one line up and to the right: one vertical lane at the midpoint.
+        {"row above",
+         cell(0, 1, 2),
+         cell(6, 7, 0),
+         {},
+         {{64, 80}, {128, 80}, {128, 16}, {192, 16}}},
+        // One line down with a block in the middle lane: the lane 12 px left of that block is
+        // clear and comes first of the clear ones (equal distance, proposed earlier).
+        {"row below around an obstacle",
+         cell(0, 1, 0),
+         cell(6, 7, 2),
+         {cell(3, 4, 1)},
+         {{64, 16}, {84, 16}, {84, 80}, {192, 80}}},
+        // Child below and left of the parent's end: no vertical lane fits; the route leaves right
+        // by 12 px, runs over both ends, comes down 12 px left of the child and enters it. The
+        // lane under both scores the same and comes later, so the one above stays.
+        {"child below and to the left",
+         cell(3, 5, 0),
+         cell(1, 2, 1),
+         {},
+         {{192, 16}, {204, 16}, {204, -12}, {20, -12}, {20, 48}, {32, 48}}},
+        // A block between them on their line: every straight and vertical-lane candidate runs
+        // through it, so the five-segment routes are tried; the one over it wins.
+        {"block between on one line",
+         cell(0, 1, 0),
+         cell(6, 7, 0),
+         {cell(3, 4, 0)},
+         {{64, 16}, {76, 16}, {76, -12}, {180, -12}, {180, 16}, {192, 16}}},
+        // The same with a block above the gap too: the lane under wins now.
+        {"blocked above and between",
+         cell(0, 1, 1),
+         cell(6, 7, 1),
+         {cell(3, 4, 1), cell(0, 7, 0)},
+         {{64, 48}, {76, 48}, {76, 76}, {180, 76}, {180, 48}, {192, 48}}},
+        // Parent and child overlapping on one line: every candidate's first segment runs through
+        // the child, so the fixed route over both is drawn.
+        {"fallback when every candidate is refused",
+         {0, 0, 100, 32},
+         {50, 0, 150, 32},
+         {},
+         {{100, 16}, {162, 16}, {162, -12}, {2, -12}, {2, 16}, {50, 16}}},
+        // Blocks outside the search box do not count, even where a lane would cross them.
+        {"obstacles beyond the search box ignored",
+         cell(0, 1, 0),
+         cell(6, 7, 2),
+         {cell(3, 4, 6), cell(-10, -8, 1), cell(16, 18, 1)},
+         {{64, 16}, {128, 16}, {128, 80}, {192, 80}}},
+        // A block that only touches the line's path is not crossed.
+        {"touching is not crossing",
+         cell(0, 1, 0),
+         cell(6, 7, 0),
+         {{80, 18, 100, 32}},
+         {{64, 16}, {192, 16}}},
+    };
+    for (const RouteCase& c : cases) {
+        const RoutePoints route = build_dependency_route(c.parent, c.child, c.obstacles, L);
+        EXPECT_EQ(route, c.expected) << c.name << ": " << describe(route);
+    }
+}
+
+TEST(DependencyRoute, DoesNotDependOnTheOrderOfTheObstacles) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> unit(0, 30);
+    std::uniform_int_distribution<int> line(0, 8);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<RouteRect> obstacles;
+        for (int i = 0; i < 25; ++i) {
+            const int first = unit(random);
+            obstacles.push_back(cell(first, first + unit(random) % 4, line(random)));
+        }
+        const RouteRect parent = cell(unit(random), 31, line(random));
+        const RouteRect child = cell(unit(random), 33, line(random));
+        const RoutePoints route = build_dependency_route(parent, child, obstacles, L);
+        std::shuffle(obstacles.begin(), obstacles.end(), random);
+        EXPECT_EQ(build_dependency_route(parent, child, obstacles, L), route) << trial;
+        // Every route leaves the parent's right edge and ends on the child's left edge.
+        ASSERT_GE(route.size(), 2u);
+        EXPECT_EQ(route.front(), QPointF(parent.right, parent.center_y()));
+        EXPECT_EQ(route.back(), QPointF(child.left, child.center_y()));
+        for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+            const bool axis_parallel =
+                route[i].x() == route[i + 1].x() || route[i].y() == route[i + 1].y();
+            EXPECT_TRUE(axis_parallel) << trial << ": " << describe(route);
+        }
+    }
+}
+
+TEST(DependencyRoute, SegmentThroughRectangle) {
+    const RouteRect rect{10, 10, 20, 20};
+    struct Case {
+        QPointF a;
+        QPointF b;
+        bool through;
+    };
+    const std::vector<Case> cases = {
+        {{15, 0}, {15, 30}, true},      // vertical, across
+        {{15, 12}, {15, 18}, true},     // vertical, inside
+        {{10, 0}, {10, 30}, false},     // on the left edge
+        {{20, 0}, {20, 30}, false},     // on the right edge
+        {{15, 0}, {15, 10}, false},     // ends on the top edge
+        {{15.005, 0}, {15, 30}, true},  // same x within 0.01
+        {{0, 15}, {30, 15}, true},      // horizontal, across
+        {{0, 20}, {30, 20}, false},     // along the bottom edge
+        {{20, 15}, {30, 15}, false},    // starts on the right edge, leaves
+        {{0, 0}, {5, 5}, true},         // slanted: always counts
+        {{15, 15}, {15, 15}, true},     // a point inside
+        {{25, 25}, {25, 25}, false},    // a point outside
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(segment_passes_through(c.a, c.b, rect), c.through)
+            << c.a.x() << "," << c.a.y() << " → " << c.b.x() << "," << c.b.y();
+    }
+}
+
+TEST(DependencyRoute, Simplification) {
+    struct Case {
+        RoutePoints in;
+        RoutePoints out;
+    };
+    const std::vector<Case> cases = {
+        {{{0, 0}, {0, 0}, {10, 0}}, {{0, 0}, {10, 0}}},                          // repeated
+        {{{0, 0}, {5, 0}, {10, 0}, {10, 5}}, {{0, 0}, {10, 0}, {10, 5}}},        // on one line
+        {{{0, 0}, {5, 0.005}, {10, 0}}, {{0, 0}, {10, 0}}},                      // within 0.01
+        {{{0, 0}, {5, 1}, {10, 0}}, {{0, 0}, {5, 1}, {10, 0}}},                  // a real bend
+        {{{0, 0}, {10, 0}, {10, 0}, {4, 0}, {4, 0}, {2, 0}}, {{0, 0}, {2, 0}}},  // out and back
+        {{{0, 0}, {10, 0}, {0, 0}}, {{0, 0}}},                                   // back to start
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(simplify_route(c.in), c.out) << describe(c.in);
+    }
+}
+
+TEST(DependencyRoute, SearchBoxPadding) {
+    // Vertical padding is twice the line height, at least 24 px; 48 px either side.
+    EXPECT_EQ(get_route_search_box(cell(0, 1, 0), cell(4, 5, 1), 32),
+              (RouteRect{-48, -64, 240, 128}));
+    EXPECT_EQ(get_route_search_box(cell(0, 1, 0), cell(4, 5, 1), 10),
+              (RouteRect{-48, -24, 240, 88}));
+}
+
+// The per-line index must find exactly what a scan of every block finds.
+TEST(RouteObstacleIndex, FindsWhatAFullScanFinds) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> unit(0, 200);
+    std::uniform_int_distribution<int> width(0, 40);
+    std::uniform_int_distribution<int> line(0, 60);
+    std::vector<RouteRect> rects;
+    for (int i = 0; i < 800; ++i) {
+        const int first = unit(random);
+        // Mostly one line high, like blocks; some taller and some above the first line.
+        const int top = line(random) - 2;
+        const int lines = i % 17 == 0 ? 3 : 1;
+        rects.push_back({double(first * 8), double(top * L), double((first + width(random)) * 8),
+                         double((top + lines) * L)});
+    }
+    const RouteObstacleIndex index(rects, 0, L);
+    std::vector<RouteRect> found;
+    for (int query = 0; query < 300; ++query) {
+        const double left = unit(random) * 8 - 100;
+        const double top = line(random) * L - 80 + query % 7;
+        const RouteRect box{left, top, left + width(random) * 20, top + line(random) * 5 + 1};
+        const std::size_t skip_a = static_cast<std::size_t>(query);
+        const std::size_t skip_b = static_cast<std::size_t>(query * 3);
+        index.query(box, skip_a, skip_b, found);
+        std::vector<RouteRect> expected;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (i != skip_a && i != skip_b && rects_overlap(rects[i], box)) {
+                expected.push_back(rects[i]);
+            }
+        }
+        EXPECT_EQ(found, expected) << query;
+    }
+}
