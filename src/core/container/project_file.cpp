@@ -432,7 +432,30 @@ std::string photo_entry_name(const QString& path, const std::string& sha256) {
     return std::string(PROJECT_PHOTO_ASSET_DIR) + sha256 + extension;
 }
 
+// The member that tells readers the photos travel inside the file.
+Json format_member() {
+    return {{"container_version", PROJECT_CONTAINER_VERSION}, {"portable_assets", true}};
+}
+
 }  // namespace
+
+std::optional<std::string> ProjectFile::photo_entry(const std::string& path,
+                                                    std::map<QString, std::string>& entry_by_key,
+                                                    std::map<std::string, PhotoPtr>& assets) {
+    const QString photo = QString::fromStdString(path);
+    const QString key = comparable_project_path(photo);
+    auto known = entry_by_key.find(key);
+    if (known == entry_by_key.end()) {
+        PhotoPtr bytes = photo_bytes(photo);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        std::string entry = photo_entry_name(photo, bytes->sha256);
+        assets.try_emplace(entry, std::move(bytes));
+        known = entry_by_key.emplace(key, std::move(entry)).first;
+    }
+    return known->second;
+}
 
 ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(const Json& state) {
     if (!state.is_object()) {
@@ -444,22 +467,39 @@ ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(cons
         if (value.empty()) {
             return;
         }
-        const QString photo = QString::fromStdString(value);
-        const QString key = comparable_project_path(photo);
-        auto known = entry_by_key.find(key);
-        if (known == entry_by_key.end()) {
-            PhotoPtr bytes = photo_bytes(photo);
-            if (!bytes) {
-                return;  // no such file (or unreadable): the path stays as it is
-            }
-            std::string entry = photo_entry_name(photo, bytes->sha256);
-            result.assets.try_emplace(entry, std::move(bytes));
-            known = entry_by_key.emplace(key, std::move(entry)).first;
+        // No such file (or unreadable): the path stays as it is.
+        if (const auto entry = photo_entry(value, entry_by_key, result.assets)) {
+            value = std::string(PROJECT_ASSET_PREFIX) + *entry;
         }
-        value = std::string(PROJECT_ASSET_PREFIX) + known->second;
     });
-    result.project[std::string(PROJECT_FORMAT_MEMBER)] = {
-        {"container_version", PROJECT_CONTAINER_VERSION}, {"portable_assets", true}};
+    result.project[std::string(PROJECT_FORMAT_MEMBER)] = format_member();
+    return result;
+}
+
+ProjectFile::PackagedProjectText ProjectFile::build_packaged_project_text(
+    const ProjectTextMaker& make_text) {
+    PackagedProjectText result;
+    std::map<QString, std::string> entry_by_key;
+    // A photo is named by every dev that shows it and again by the owned workspace: its path is
+    // resolved once.
+    std::map<std::string, std::string> mapped;
+    ProjectTextRequest request;
+    request.map_image_path = [&](const std::string& value) {
+        if (value.empty()) {
+            return value;
+        }
+        auto known = mapped.find(value);
+        if (known == mapped.end()) {
+            const auto entry = photo_entry(value, entry_by_key, result.assets);
+            known =
+                mapped.emplace(value, entry ? std::string(PROJECT_ASSET_PREFIX) + *entry : value)
+                    .first;
+        }
+        return known->second;
+    };
+    request.extra_member = std::string(PROJECT_FORMAT_MEMBER);
+    request.extra_value = format_member();
+    result.project = make_text(request);
     return result;
 }
 
@@ -575,6 +615,19 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
 }
 
 ProjectFile::WriteOutcome ProjectFile::write_state_to(const QString& path, const Json& state) {
+    return write_packaged_to(path, [&] {
+        PackagedProjectState packaged = build_packaged_project_state(state);
+        return PackagedProjectText{canonical_json(packaged.project), std::move(packaged.assets)};
+    });
+}
+
+ProjectFile::WriteOutcome ProjectFile::write_project_text_to(const QString& path,
+                                                             const ProjectTextMaker& make_text) {
+    return write_packaged_to(path, [&] { return build_packaged_project_text(make_text); });
+}
+
+ProjectFile::WriteOutcome ProjectFile::write_packaged_to(
+    const QString& path, const std::function<PackagedProjectText()>& package) {
     if (!editor_enabled_) {
         return {false, "This edition does not write projects."};
     }
@@ -591,7 +644,7 @@ ProjectFile::WriteOutcome ProjectFile::write_state_to(const QString& path, const
             return {false, "Cannot create the folder '" +
                                QDir::toNativeSeparators(folder).toStdString() + "'."};
         }
-        const PackagedProjectState packaged = build_packaged_project_state(state);
+        const PackagedProjectText packaged = package();
         std::vector<ContainerAsset> assets;
         assets.reserve(packaged.assets.size());
         // std::map orders the names by their UTF-8 bytes, as the sorted envelope does.
@@ -599,7 +652,7 @@ ProjectFile::WriteOutcome ProjectFile::write_state_to(const QString& path, const
             assets.push_back({name, photo->bytes});
         }
         const ContainerBytes archive =
-            encoder_.encode(assets, canonical_json(packaged.project), std::time(nullptr));
+            encoder_.encode(assets, packaged.project, std::time(nullptr));
         if (!write_new_file_durably(temp, archive.pieces)) {
             const std::string reason = std::strerror(errno);
             QFile::remove(temp);

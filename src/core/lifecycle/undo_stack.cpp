@@ -2,11 +2,17 @@
 
 #include <utility>
 
+#include "core/model/state_json.h"
+
 namespace vantrelle {
 
 StateText state_text(const Json& state) {
     return std::make_shared<const std::string>(
         state.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+StateText state_text(const ProjectState& state) {
+    return std::make_shared<const std::string>(serialize_state_text(state));
 }
 
 Json parse_state_text(const std::string& text) {
