@@ -4,7 +4,24 @@
 
 #include "core/model/state_json.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vantrelle {
+
+namespace {
+
+// A write allocates and frees several copies of the project (records, texts, compressed
+// output); glibc keeps what this thread freed in its own arena for later, where it counts in
+// the resident size of the program for as long as it runs. Once the queue is empty it goes back.
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 StateText PendingStateText::get() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -147,6 +164,12 @@ void BackgroundWriter::run() {
         }
         job = Job{};
         lock.lock();
+        if (queue_.empty()) {
+            // Still counted as writing: whoever waits for the writer finds the memory given back.
+            lock.unlock();
+            give_back_free_memory();
+            lock.lock();
+        }
         writing_ = false;
         if (queue_.empty()) {
             idle_.notify_all();

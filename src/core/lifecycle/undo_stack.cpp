@@ -12,7 +12,12 @@ StateText state_text(const Json& state) {
 }
 
 StateText state_text(const ProjectState& state) {
-    return std::make_shared<const std::string>(serialize_state_text(state));
+    std::string text = serialize_state_text(state);
+    // Twenty of these are kept: the room reserved from an estimate is not.
+    if (text.capacity() - text.size() > text.size() / 64) {
+        text.shrink_to_fit();
+    }
+    return std::make_shared<const std::string>(std::move(text));
 }
 
 Json parse_state_text(const std::string& text) {
