@@ -89,6 +89,7 @@ void with_min_max(benchmark::internal::Benchmark* bench) {
 }
 
 void BM_ReadContainer(benchmark::State& bench) {
+    fixture();  // generated and written once, outside the measured reads
     for (auto _ : bench) {
         ProjectFile reader;
         auto state = reader.read_project_state(fixture().project);

@@ -142,6 +142,10 @@ private:
     // left to copy.
     nlohmann::json materialize_packaged_project_assets(
         nlohmann::json state, const std::map<std::string, std::string>& assets);
+    // The image paths of state that name unpacked assets now name their files in dir (kept from
+    // here on; empty when nothing was unpacked); the others are emptied.
+    nlohmann::json point_to_unpacked_assets(nlohmann::json state, const QString& dir,
+                                            const std::map<std::string, QString>& unpacked);
     PackagedProjectState build_packaged_project_state(const nlohmann::json& state);
     // The packaged text from make_text and the photos its image paths name.
     struct PackagedProjectText {
