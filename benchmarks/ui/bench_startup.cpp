@@ -107,6 +107,7 @@ void BM_RestoreState(benchmark::State& bench) {
 BENCHMARK(BM_RestoreState)->Apply(with_min_max);
 
 void BM_ConstructWindow(benchmark::State& bench) {
+    fixture();
     for (auto _ : bench) {
         auto window = fixture().window();
         bench.PauseTiming();
@@ -117,6 +118,7 @@ void BM_ConstructWindow(benchmark::State& bench) {
 BENCHMARK(BM_ConstructWindow)->Apply(with_min_max);
 
 void BM_FirstPaint(benchmark::State& bench) {
+    fixture();
     for (auto _ : bench) {
         bench.PauseTiming();
         auto window = fixture().window();
@@ -132,6 +134,7 @@ void BM_FirstPaint(benchmark::State& bench) {
 BENCHMARK(BM_FirstPaint)->Apply(with_min_max);
 
 void BM_StartupToFirstPaint(benchmark::State& bench) {
+    fixture();
     for (auto _ : bench) {
         auto window = fixture().window();
         window->show();
