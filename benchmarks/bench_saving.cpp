@@ -6,9 +6,11 @@
 //   BM_EditToDisk/photos:1     one edit until the file is durably replaced (photos unchanged)
 //   BM_EditToDisk/photos:0     the same project without any photos
 //   BM_FirstFullWrite          a writer that has never written this project (photos compressed)
-//   BM_SerializeState          serialize_state of the large state ...
-//   BM_SerializeText           ... and the compact text an edit keeps, next to
-//   BM_RawDump                 nlohmann dump() of the same JSON
+//   BM_SerializeState          the compact text of the large state, written straight from the
+//                              records (serialize_state_text: what an edit keeps and saves) ...
+//   BM_SerializeText           ... the same made into the shared text an undo snapshot holds ...
+//   BM_SerializeTree           ... the JSON tree of the same state (serialize_state), next to
+//   BM_RawDump                 nlohmann dump() of that tree
 // After the runs: the ratios, and the memory of a lifecycle holding the project with 20 undo
 // snapshots (resident size of the process, and the snapshots' own bytes).
 #include "bench_support.h"
@@ -177,19 +179,27 @@ const ProjectState& large_state() {
 
 void BM_SerializeState(benchmark::State& bench) {
     for (auto _ : bench) {
-        Json out = serialize_state(large_state());
-        benchmark::DoNotOptimize(out);
+        std::string text = serialize_state_text(large_state());
+        benchmark::DoNotOptimize(text.data());
     }
 }
 BENCHMARK(BM_SerializeState)->Apply(with_min_max);
 
 void BM_SerializeText(benchmark::State& bench) {
     for (auto _ : bench) {
-        StateText text = state_text(serialize_state(large_state()));
+        StateText text = state_text(large_state());
         benchmark::DoNotOptimize(text);
     }
 }
 BENCHMARK(BM_SerializeText)->Apply(with_min_max);
+
+void BM_SerializeTree(benchmark::State& bench) {
+    for (auto _ : bench) {
+        Json out = serialize_state(large_state());
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_SerializeTree)->Apply(with_min_max);
 
 void BM_RawDump(benchmark::State& bench) {
     const Json data = serialize_state(large_state());
@@ -312,10 +322,12 @@ int main(int argc, char** argv) {
     std::printf("  edit to disk, photos kept / no photos      %6.2f\n",
                 ratio(reporter.of("BM_EditToDisk/photos:1/real_time"),
                       reporter.of("BM_EditToDisk/photos:0/real_time")));
-    std::printf("  serialize_state / dump()                   %6.2f\n",
+    std::printf("  serialize_state_text / dump()              %6.2f\n",
                 ratio(reporter.of("BM_SerializeState"), reporter.of("BM_RawDump")));
-    std::printf("  serialize + text / dump()                  %6.2f\n",
+    std::printf("  snapshot text / dump()                     %6.2f\n",
                 ratio(reporter.of("BM_SerializeText"), reporter.of("BM_RawDump")));
+    std::printf("  serialize_state (tree) / dump()            %6.2f\n",
+                ratio(reporter.of("BM_SerializeTree"), reporter.of("BM_RawDump")));
     benchmark::Shutdown();
     return 0;
 }

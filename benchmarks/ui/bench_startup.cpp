@@ -7,6 +7,9 @@
 //   BM_ConstructWindow   the window up to its first paint
 //   BM_FirstPaint        showing and painting it
 //   BM_StartupToFirstPaint  both
+// Run as "bench_startup --memory": in a process of its own, the Editor opens the project, paints
+// it, takes 20 edits (20 undo snapshots, each written by the writer thread) and reports its
+// resident size.
 #include <benchmark/benchmark.h>
 #include "../bench_support.h"
 
@@ -16,9 +19,15 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <string_view>
 
 #include "core/app/preferences.h"
 #include "core/container/project_file.h"
@@ -80,6 +89,7 @@ void with_min_max(benchmark::internal::Benchmark* bench) {
 }
 
 void BM_ReadContainer(benchmark::State& bench) {
+    fixture();  // generated and written once, outside the measured reads
     for (auto _ : bench) {
         ProjectFile reader;
         auto state = reader.read_project_state(fixture().project);
@@ -97,6 +107,7 @@ void BM_RestoreState(benchmark::State& bench) {
 BENCHMARK(BM_RestoreState)->Apply(with_min_max);
 
 void BM_ConstructWindow(benchmark::State& bench) {
+    fixture();
     for (auto _ : bench) {
         auto window = fixture().window();
         bench.PauseTiming();
@@ -107,6 +118,7 @@ void BM_ConstructWindow(benchmark::State& bench) {
 BENCHMARK(BM_ConstructWindow)->Apply(with_min_max);
 
 void BM_FirstPaint(benchmark::State& bench) {
+    fixture();
     for (auto _ : bench) {
         bench.PauseTiming();
         auto window = fixture().window();
@@ -122,6 +134,7 @@ void BM_FirstPaint(benchmark::State& bench) {
 BENCHMARK(BM_FirstPaint)->Apply(with_min_max);
 
 void BM_StartupToFirstPaint(benchmark::State& bench) {
+    fixture();
     for (auto _ : bench) {
         auto window = fixture().window();
         window->show();
@@ -134,11 +147,83 @@ void BM_StartupToFirstPaint(benchmark::State& bench) {
 }
 BENCHMARK(BM_StartupToFirstPaint)->Apply(with_min_max);
 
+std::size_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+int measure_editor_memory() {
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("memory.vt"));
+    // Generated and written by a child process, so that nothing of the generator stays in this
+    // one's heap.
+    const pid_t child = fork();
+    if (child == 0) {
+        Json state = tools::generate_project_state({});
+        ProjectFile writer;
+        writer.set_current_project_path(project);
+        const bool written =
+            tools::attach_generated_photos(state, dir.filePath(QStringLiteral("photos")),
+                                           PHOTO_COUNT, PHOTO_SIZE) == PHOTO_COUNT &&
+            writer.write_state_to_current_project(state);
+        _exit(written ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
+    const std::size_t before = resident_bytes();
+    StartupEnvironment environment = StartupEnvironment::with_program_dir(
+        dir.filePath(QStringLiteral("data")), QCoreApplication::applicationDirPath(),
+        dir.filePath(QStringLiteral("home")));
+    environment.maximize = false;
+    VantrelleApp window(project, environment);
+    window.resize(1920, 1080);
+    window.show();
+    const QPixmap painted = window.grab();
+    const std::size_t opened = resident_bytes();
+    if (window.state().blocks.empty()) {
+        std::fprintf(stderr, "the project did not open\n");
+        return 1;
+    }
+    for (std::size_t i = 0; i < MAX_UNDO_STATES; ++i) {
+        window.lifecycle().apply_edit([&](ProjectState& s) {
+            s.blocks[i * 37 % s.blocks.size()].text = "edited " + std::to_string(i);
+            return true;
+        });
+        QCoreApplication::processEvents();
+    }
+    window.lifecycle().wait_for_pending_write();
+    QCoreApplication::processEvents();
+    std::printf("The Editor holding the project with %zu undo snapshots (%s):\n",
+                window.lifecycle().undo_stack().size(),
+                window.lifecycle().has_unsaved_changes() ? "a write failed" : "all written");
+    std::printf("  resident size of the process               %7.1f MB\n",
+                static_cast<double>(resident_bytes()) / 1e6);
+    std::printf("  (after opening and painting                %7.1f MB)\n",
+                static_cast<double>(opened) / 1e6);
+    std::printf("  (before the window was made                %7.1f MB)\n",
+                static_cast<double>(before) / 1e6);
+    std::printf("  undo snapshots' own bytes                  %7.1f MB\n",
+                static_cast<double>(window.lifecycle().undo_stack().memory_size()) / 1e6);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--memory") {
+            return measure_editor_memory();
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

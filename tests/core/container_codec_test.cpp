@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,27 @@ std::string nested_project(int depth) {
     return text + "}";
 }
 
+// Collects what an envelope hands over; with fail_at, refuses that asset as a full disk would.
+class RecordingSink : public EnvelopeAssetSink {
+public:
+    explicit RecordingSink(std::size_t fail_at = SIZE_MAX) : fail_at_(fail_at) {}
+    void add(const std::string& name, std::string_view bytes) override {
+        if (added_++ == fail_at_) {
+            throw std::runtime_error("cannot unpack " + name);
+        }
+        assets.emplace(name, std::string(bytes));
+    }
+    void discard() override {
+        assets.clear();
+        added_ = 0;
+    }
+    std::map<std::string, std::string> assets;
+
+private:
+    std::size_t fail_at_;
+    std::size_t added_ = 0;
+};
+
 TEST(ProjectEnvelopeTest, ShortcutAndFullParseAgreeOnTrickyTexts) {
     const std::string a = R"("assets/a.png":"QUJD")";
     const std::string b = R"("assets/b.png":"QQ==")";
@@ -213,6 +237,29 @@ TEST(ProjectEnvelopeTest, ShortcutAndFullParseAgreeOnTrickyTexts) {
             EXPECT_EQ(fast.envelope->project, full.envelope->project);
             EXPECT_EQ(fast.envelope->assets, full.envelope->assets);
         }
+        // Handing the assets over (on another thread for the writer's form) changes nothing.
+        RecordingSink sink;
+        std::string reason;
+        try {
+            const nlohmann::json project = read_project_envelope(text, sink);
+            ASSERT_TRUE(full.envelope);
+            EXPECT_EQ(project, full.envelope->project);
+            EXPECT_EQ(sink.assets, full.envelope->assets);
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+        EXPECT_EQ(reason, full.reason);
+        // A sink that fails is heard only when the envelope itself is good.
+        RecordingSink failing(0);
+        reason.clear();
+        try {
+            read_project_envelope(text, failing);
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+        const bool has_assets = full.envelope && !full.envelope->assets.empty();
+        EXPECT_EQ(reason, has_assets ? "cannot unpack " + full.envelope->assets.begin()->first
+                                     : full.reason);
     }
     // The cases above reach both outcomes.
     EXPECT_TRUE(read_envelope(cases[0].second, EnvelopeParsing::full_only).envelope);

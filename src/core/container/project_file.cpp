@@ -215,8 +215,9 @@ std::set<std::string> entry_names(const ZipReader& zip) {
     return names;
 }
 
-// Version 3: checks, decode, envelope. Returns the packaged state and fills assets.
-Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest, AssetBytes& assets) {
+// Version 3: checks, decode, envelope. Returns the packaged state and hands the assets to sink.
+Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest,
+                                   EnvelopeAssetSink& assets) {
     const std::string payload_entry = text_member(manifest, "payload_entry", PROJECT_PAYLOAD_ENTRY);
     if (!is_safe_project_archive_entry(payload_entry)) {
         throw ProjectReadError("Invalid project payload entry.");
@@ -239,9 +240,7 @@ Json read_packaged_project_payload(const ZipReader& zip, const Json& manifest, A
     if (!verify_project_manifest_signature(manifest)) {
         throw ProjectReadError("Project signature check failed.");
     }
-    ProjectEnvelope envelope = read_project_envelope(decode_project_payload_bytes(payload).view());
-    assets = std::move(envelope.assets);
-    return std::move(envelope.project);
+    return read_project_envelope(decode_project_payload_bytes(payload).view(), assets);
 }
 
 // Versions below 3: every entry but the manifest is hashed in the manifest.
@@ -333,6 +332,58 @@ bool write_new_file(const QString& path, std::string_view bytes) {
     return written == static_cast<qint64>(bytes.size()) && file.flush();
 }
 
+// Photos unpacked into a temporary folder of their own, made with the first one. The folder goes
+// with this object unless kept.
+class AssetFolder : public EnvelopeAssetSink {
+public:
+    void add(const std::string& name, std::string_view bytes) override {
+        if (!temp_) {
+            temp_ = std::make_unique<QTemporaryDir>(
+                QDir::tempPath() + QLatin1Char('/') +
+                QString::fromUtf8(PROJECT_ASSET_TEMP_DIR_PREFIX) + QStringLiteral("XXXXXX"));
+            if (!temp_->isValid()) {
+                const std::string reason = temp_->errorString().toStdString();
+                temp_.reset();
+                throw ProjectReadError(
+                    "Cannot create a folder for the project's photos: " + reason + ".");
+            }
+            dir_ = QFileInfo(temp_->path()).canonicalFilePath();
+        }
+        const auto target = asset_file_path(dir_, name);
+        // Each name must land on a file of its own: one photo's bytes must never be shown
+        // under another's name.
+        if (!target || asset_target_taken(dir_, *target)) {
+            throw ProjectReadError("Invalid project asset.");
+        }
+        const QString parent = QFileInfo(*target).absolutePath();
+        if (!QDir().mkpath(parent) || !write_new_file(*target, bytes) ||
+            !QFileInfo(*target).canonicalFilePath().startsWith(dir_ + QLatin1Char('/'))) {
+            throw ProjectReadError("Cannot unpack the project's photo '" + name + "'.");
+        }
+        unpacked_.emplace(name, *target);
+    }
+
+    void discard() override {
+        temp_.reset();
+        dir_.clear();
+        unpacked_.clear();
+    }
+
+    // The folder stays after this object; its path, empty when nothing was unpacked.
+    QString keep() {
+        if (temp_) {
+            temp_->setAutoRemove(false);
+        }
+        return dir_;
+    }
+    const std::map<std::string, QString>& unpacked() const { return unpacked_; }
+
+private:
+    std::unique_ptr<QTemporaryDir> temp_;
+    QString dir_;
+    std::map<std::string, QString> unpacked_;
+};
+
 }  // namespace
 
 Json ProjectFile::read_packaged_project_state(const QString& path) {
@@ -358,11 +409,16 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
         *version > PROJECT_CONTAINER_VERSION) {
         throw ProjectReadError("Unsupported project format.");
     }
-    AssetBytes assets;
-    Json packaged = *version >= PROJECT_CONTAINER_VERSION
-                        ? read_packaged_project_payload(zip, manifest, assets)
-                        : read_hashed_project_data(zip, manifest, assets);
-    Json state = materialize_packaged_project_assets(std::move(packaged), assets);
+    Json state;
+    if (*version >= PROJECT_CONTAINER_VERSION) {
+        AssetFolder assets;
+        Json packaged = read_packaged_project_payload(zip, manifest, assets);
+        state = point_to_unpacked_assets(std::move(packaged), assets.keep(), assets.unpacked());
+    } else {
+        AssetBytes assets;
+        Json packaged = read_hashed_project_data(zip, manifest, assets);
+        state = materialize_packaged_project_assets(std::move(packaged), assets);
+    }
 
     // Only a successful read touches the cache: older reads of the same file go now.
     std::erase_if(read_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
@@ -372,32 +428,16 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
 
 Json ProjectFile::materialize_packaged_project_assets(
     Json state, const std::map<std::string, std::string>& assets) {
-    std::map<std::string, QString> unpacked;
-    if (!assets.empty()) {
-        QTemporaryDir temp(QDir::tempPath() + QLatin1Char('/') +
-                           QString::fromUtf8(PROJECT_ASSET_TEMP_DIR_PREFIX) +
-                           QStringLiteral("XXXXXX"));
-        if (!temp.isValid()) {
-            throw ProjectReadError("Cannot create a folder for the project's photos: " +
-                                   temp.errorString().toStdString() + ".");
-        }
-        const QString dir = QFileInfo(temp.path()).canonicalFilePath();
-        for (const auto& [name, bytes] : assets) {
-            const auto target = asset_file_path(dir, name);
-            // Each name must land on a file of its own: one photo's bytes must never be shown
-            // under another's name.
-            if (!target || asset_target_taken(dir, *target)) {
-                throw ProjectReadError("Invalid project asset.");
-            }
-            const QString parent = QFileInfo(*target).absolutePath();
-            if (!QDir().mkpath(parent) || !write_new_file(*target, bytes) ||
-                !QFileInfo(*target).canonicalFilePath().startsWith(dir + QLatin1Char('/'))) {
-                throw ProjectReadError("Cannot unpack the project's photo '" + name + "'.");
-            }
-            unpacked.emplace(name, *target);
-        }
-        // Kept from here on; until now the folder removed itself on any failure.
-        temp.setAutoRemove(false);
+    AssetFolder folder;
+    for (const auto& [name, bytes] : assets) {
+        folder.add(name, bytes);
+    }
+    return point_to_unpacked_assets(std::move(state), folder.keep(), folder.unpacked());
+}
+
+Json ProjectFile::point_to_unpacked_assets(Json state, const QString& dir,
+                                           const std::map<std::string, QString>& unpacked) {
+    if (!dir.isEmpty()) {
         asset_dirs_.push_back(dir);
     }
     for_each_image_path(state, [&](std::string& value) {
@@ -432,7 +472,30 @@ std::string photo_entry_name(const QString& path, const std::string& sha256) {
     return std::string(PROJECT_PHOTO_ASSET_DIR) + sha256 + extension;
 }
 
+// The member that tells readers the photos travel inside the file.
+Json format_member() {
+    return {{"container_version", PROJECT_CONTAINER_VERSION}, {"portable_assets", true}};
+}
+
 }  // namespace
+
+std::optional<std::string> ProjectFile::photo_entry(const std::string& path,
+                                                    std::map<QString, std::string>& entry_by_key,
+                                                    std::map<std::string, PhotoPtr>& assets) {
+    const QString photo = QString::fromStdString(path);
+    const QString key = comparable_project_path(photo);
+    auto known = entry_by_key.find(key);
+    if (known == entry_by_key.end()) {
+        PhotoPtr bytes = photo_bytes(photo);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        std::string entry = photo_entry_name(photo, bytes->sha256);
+        assets.try_emplace(entry, std::move(bytes));
+        known = entry_by_key.emplace(key, std::move(entry)).first;
+    }
+    return known->second;
+}
 
 ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(const Json& state) {
     if (!state.is_object()) {
@@ -444,22 +507,39 @@ ProjectFile::PackagedProjectState ProjectFile::build_packaged_project_state(cons
         if (value.empty()) {
             return;
         }
-        const QString photo = QString::fromStdString(value);
-        const QString key = comparable_project_path(photo);
-        auto known = entry_by_key.find(key);
-        if (known == entry_by_key.end()) {
-            PhotoPtr bytes = photo_bytes(photo);
-            if (!bytes) {
-                return;  // no such file (or unreadable): the path stays as it is
-            }
-            std::string entry = photo_entry_name(photo, bytes->sha256);
-            result.assets.try_emplace(entry, std::move(bytes));
-            known = entry_by_key.emplace(key, std::move(entry)).first;
+        // No such file (or unreadable): the path stays as it is.
+        if (const auto entry = photo_entry(value, entry_by_key, result.assets)) {
+            value = std::string(PROJECT_ASSET_PREFIX) + *entry;
         }
-        value = std::string(PROJECT_ASSET_PREFIX) + known->second;
     });
-    result.project[std::string(PROJECT_FORMAT_MEMBER)] = {
-        {"container_version", PROJECT_CONTAINER_VERSION}, {"portable_assets", true}};
+    result.project[std::string(PROJECT_FORMAT_MEMBER)] = format_member();
+    return result;
+}
+
+ProjectFile::PackagedProjectText ProjectFile::build_packaged_project_text(
+    const ProjectTextMaker& make_text) {
+    PackagedProjectText result;
+    std::map<QString, std::string> entry_by_key;
+    // A photo is named by every dev that shows it and again by the owned workspace: its path is
+    // resolved once.
+    std::map<std::string, std::string> mapped;
+    ProjectTextRequest request;
+    request.map_image_path = [&](const std::string& value) {
+        if (value.empty()) {
+            return value;
+        }
+        auto known = mapped.find(value);
+        if (known == mapped.end()) {
+            const auto entry = photo_entry(value, entry_by_key, result.assets);
+            known =
+                mapped.emplace(value, entry ? std::string(PROJECT_ASSET_PREFIX) + *entry : value)
+                    .first;
+        }
+        return known->second;
+    };
+    request.extra_member = std::string(PROJECT_FORMAT_MEMBER);
+    request.extra_value = format_member();
+    result.project = make_text(request);
     return result;
 }
 
@@ -575,6 +655,19 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
 }
 
 ProjectFile::WriteOutcome ProjectFile::write_state_to(const QString& path, const Json& state) {
+    return write_packaged_to(path, [&] {
+        PackagedProjectState packaged = build_packaged_project_state(state);
+        return PackagedProjectText{canonical_json(packaged.project), std::move(packaged.assets)};
+    });
+}
+
+ProjectFile::WriteOutcome ProjectFile::write_project_text_to(const QString& path,
+                                                             const ProjectTextMaker& make_text) {
+    return write_packaged_to(path, [&] { return build_packaged_project_text(make_text); });
+}
+
+ProjectFile::WriteOutcome ProjectFile::write_packaged_to(
+    const QString& path, const std::function<PackagedProjectText()>& package) {
     if (!editor_enabled_) {
         return {false, "This edition does not write projects."};
     }
@@ -591,7 +684,7 @@ ProjectFile::WriteOutcome ProjectFile::write_state_to(const QString& path, const
             return {false, "Cannot create the folder '" +
                                QDir::toNativeSeparators(folder).toStdString() + "'."};
         }
-        const PackagedProjectState packaged = build_packaged_project_state(state);
+        const PackagedProjectText packaged = package();
         std::vector<ContainerAsset> assets;
         assets.reserve(packaged.assets.size());
         // std::map orders the names by their UTF-8 bytes, as the sorted envelope does.
@@ -599,7 +692,7 @@ ProjectFile::WriteOutcome ProjectFile::write_state_to(const QString& path, const
             assets.push_back({name, photo->bytes});
         }
         const ContainerBytes archive =
-            encoder_.encode(assets, canonical_json(packaged.project), std::time(nullptr));
+            encoder_.encode(assets, packaged.project, std::time(nullptr));
         if (!write_new_file_durably(temp, archive.pieces)) {
             const std::string reason = std::strerror(errno);
             QFile::remove(temp);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,6 +91,19 @@ public:
     };
     WriteOutcome write_state_to(const QString& path, const nlohmann::json& state);
 
+    // The same write for a caller that writes the project's text itself (from records, without
+    // a tree): make_text returns the canonical text of the state (members sorted, compact,
+    // invalid UTF-8 refused) with every string member named "image_path", at any depth, replaced
+    // by map_image_path's answer and the member extra_member added with extra_value. The file is
+    // byte for byte the one write_state_to gives for the tree of the same text.
+    struct ProjectTextRequest {
+        std::function<std::string(const std::string&)> map_image_path;
+        std::string extra_member;
+        nlohmann::json extra_value;
+    };
+    using ProjectTextMaker = std::function<std::string(const ProjectTextRequest&)>;
+    WriteOutcome write_project_text_to(const QString& path, const ProjectTextMaker& make_text);
+
     // Forgets cached reads of that file.
     void invalidate_project_read_cache(const QString& path);
     // Forgets every cached read and every cached photo (a new project).
@@ -128,7 +142,24 @@ private:
     // left to copy.
     nlohmann::json materialize_packaged_project_assets(
         nlohmann::json state, const std::map<std::string, std::string>& assets);
+    // The image paths of state that name unpacked assets now name their files in dir (kept from
+    // here on; empty when nothing was unpacked); the others are emptied.
+    nlohmann::json point_to_unpacked_assets(nlohmann::json state, const QString& dir,
+                                            const std::map<std::string, QString>& unpacked);
     PackagedProjectState build_packaged_project_state(const nlohmann::json& state);
+    // The packaged text from make_text and the photos its image paths name.
+    struct PackagedProjectText {
+        std::string project;
+        std::map<std::string, PhotoPtr> assets;
+    };
+    PackagedProjectText build_packaged_project_text(const ProjectTextMaker& make_text);
+    // The entry name of the photo at path (through the photo cache), or nothing when the file
+    // cannot be read; entry_by_key holds the names given so far, by comparable path.
+    std::optional<std::string> photo_entry(const std::string& path,
+                                           std::map<QString, std::string>& entry_by_key,
+                                           std::map<std::string, PhotoPtr>& assets);
+    WriteOutcome write_packaged_to(const QString& path,
+                                   const std::function<PackagedProjectText()>& package);
     // A photo through the photo cache; nothing when the file cannot be read.
     PhotoPtr photo_bytes(const QString& photo);
 

@@ -4,21 +4,38 @@
 
 #include "core/model/state_json.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vantrelle {
+
+namespace {
+
+// A write allocates and frees several copies of the project (records, texts, compressed
+// output); glibc keeps what this thread freed in its own arena for later, where it counts in
+// the resident size of the program for as long as it runs. Once the queue is empty it goes back.
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 StateText PendingStateText::get() {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!text_) {
-        text_ = state_text(serialize_state(*state_));
+        text_ = state_text(*state_);
         state_.reset();
     }
     return text_;
 }
 
-void PendingStateText::make_from(const Json& tree) {
+void PendingStateText::set(StateText text) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!text_) {
-        text_ = state_text(tree);
+        text_ = std::move(text);
         state_.reset();
     }
 }
@@ -106,15 +123,34 @@ void BackgroundWriter::run() {
         writing_ = true;
         lock.unlock();
 
+        // The snapshot's text first: the window's next edit may be waiting for it.
+        if (job.records && job.text) {
+            try {
+                job.text->set(state_text(*job.records));
+            } catch (const std::exception&) {
+                // Out of memory: the window's thread makes the text when it needs it.
+            }
+            job.text.reset();
+        }
         Result result{job.ticket, job.path, false, {}};
         try {
-            if (!job.state) {
-                job.state = std::make_shared<const Json>(serialize_state(*job.records));
-                job.records.reset();
+            if (job.records) {
+                ProjectFile::WriteOutcome outcome = file_.write_project_text_to(
+                    job.path, [&](const ProjectFile::ProjectTextRequest& request) {
+                        StateTextOptions options;
+                        options.invalid_utf8 = JsonTextWriter::InvalidUtf8::refuse;
+                        options.map_image_path = request.map_image_path;
+                        options.extra_member = request.extra_member;
+                        options.extra_value = request.extra_value;
+                        return serialize_state_text(*job.records, options);
+                    });
+                result.written = outcome.written;
+                result.error = std::move(outcome.error);
+            } else {
+                ProjectFile::WriteOutcome outcome = file_.write_state_to(job.path, *job.state);
+                result.written = outcome.written;
+                result.error = std::move(outcome.error);
             }
-            ProjectFile::WriteOutcome outcome = file_.write_state_to(job.path, *job.state);
-            result.written = outcome.written;
-            result.error = std::move(outcome.error);
         } catch (const std::exception& error) {
             result.error = error.what();
         }
@@ -126,15 +162,14 @@ void BackgroundWriter::run() {
         if (notify_) {
             notify_();
         }
-        if (job.text && job.state) {
-            try {
-                job.text->make_from(*job.state);
-            } catch (const std::exception&) {
-                // Out of memory: the window's thread makes the text when it needs it.
-            }
-        }
         job = Job{};
         lock.lock();
+        if (queue_.empty()) {
+            // Still counted as writing: whoever waits for the writer finds the memory given back.
+            lock.unlock();
+            give_back_free_memory();
+            lock.lock();
+        }
         writing_ = false;
         if (queue_.empty()) {
             idle_.notify_all();

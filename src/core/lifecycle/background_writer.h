@@ -24,17 +24,17 @@
 // the process, the file holds an earlier or the newest state in full.
 namespace vantrelle {
 
-// The compact text of a state handed to the writer thread. The writer makes it once the file is
-// written, from the tree it wrote, so that the window's thread, which keeps it as the next undo
-// snapshot, does not have to; whichever side needs it first makes it.
+// The compact text of a state handed to the writer thread. The writer makes it before it writes
+// the file, so that the window's thread, which keeps it as the next undo snapshot, does not have
+// to; whichever side needs it first makes it.
 class PendingStateText {
 public:
     explicit PendingStateText(std::shared_ptr<const ProjectState> state)
         : state_(std::move(state)) {}
     // The text, made now when nobody made it yet.
     StateText get();
-    // The writer's serialization of the same state: the text is made from it unless made already.
-    void make_from(const Json& tree);
+    // The writer's text of the same state, kept unless a text was made already.
+    void set(StateText text);
 
 private:
     std::mutex mutex_;
@@ -59,8 +59,8 @@ public:
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
     void submit(std::uint64_t ticket, const QString& path, std::shared_ptr<const Json> state);
-    // A copy of the records: the writer thread serializes it (the window's thread only copies),
-    // writes it and then makes text from the same serialization.
+    // A copy of the records: the writer thread serializes it (the window's thread only copies)
+    // into the snapshot's text, then writes it.
     void submit(std::uint64_t ticket, const QString& path,
                 std::shared_ptr<const ProjectState> state, std::shared_ptr<PendingStateText> text);
     // Blocks until every state handed over is written or dropped.

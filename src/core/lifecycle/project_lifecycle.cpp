@@ -32,7 +32,7 @@ StateText ProjectLifecycle::current_state_text() {
     }
     pending_text_.reset();
     if (!current_text_) {
-        current_text_ = state_text(serialize_state(state_));
+        current_text_ = state_text(state_);
     }
     return current_text_;
 }

@@ -2,11 +2,22 @@
 
 #include <utility>
 
+#include "core/model/state_json.h"
+
 namespace vantrelle {
 
 StateText state_text(const Json& state) {
     return std::make_shared<const std::string>(
         state.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+StateText state_text(const ProjectState& state) {
+    std::string text = serialize_state_text(state);
+    // Twenty of these are kept: the room reserved from an estimate is not.
+    if (text.capacity() - text.size() > text.size() / 64) {
+        text.shrink_to_fit();
+    }
+    return std::make_shared<const std::string>(std::move(text));
 }
 
 Json parse_state_text(const std::string& text) {

@@ -43,6 +43,8 @@ private:
 // The compact text of a state. Text that is not UTF-8 (which no file can hold) is replaced rather
 // than refused, so taking a snapshot never fails.
 StateText state_text(const Json& state);
+// The same text written straight from the records (serialize_state_text).
+StateText state_text(const ProjectState& state);
 Json parse_state_text(const std::string& text);
 
 }  // namespace vantrelle

@@ -27,9 +27,13 @@ const Json& member(const Json& object, const char* key) {
     return found == object.end() ? null_value : *found;
 }
 
-bool has(const Json& object, const char* key) { return object.find(key) != object.end(); }
+bool has(const Json& object, const char* key) {
+    return object.find(key) != object.end();
+}
 
-Json row_set_json(const std::set<int>& rows) { return Json(std::vector<int>(rows.begin(), rows.end())); }
+Json row_set_json(const std::set<int>& rows) {
+    return Json(std::vector<int>(rows.begin(), rows.end()));
+}
 
 Json optional_row_set_json(const std::optional<std::set<int>>& rows) {
     return rows ? row_set_json(*rows) : Json();
@@ -249,13 +253,15 @@ Json serialize_state(const ProjectState& state) {
 
     Json key_dates = Json::array();
     for (const auto& key_date : state.key_dates) {
-        key_dates.push_back(
-            {{"text", key_date.text}, {"date", iso_date(key_date.date)}, {"color", key_date.color}});
+        key_dates.push_back({{"text", key_date.text},
+                             {"date", iso_date(key_date.date)},
+                             {"color", key_date.color}});
     }
     Json reminders = Json::object();
     Json devs_list = Json::object();
     for (const auto& team : state.team_tags) {
-        if (const auto found = state.team_reminders.find(team); found != state.team_reminders.end()) {
+        if (const auto found = state.team_reminders.find(team);
+            found != state.team_reminders.end()) {
             Json list = Json::array();
             for (const auto& reminder : found->second) {
                 list.push_back({{"text", reminder.text}, {"stay", reminder.stay}});
@@ -321,7 +327,8 @@ Json serialize_state(const ProjectState& state) {
     out["topic_isolated_line_rows"] = optional_row_set_json(topic.isolated_line_rows);
     out["people_hidden_line_rows"] = row_set_json(people.hidden_line_rows);
     out["people_isolated_line_rows"] = optional_row_set_json(people.isolated_line_rows);
-    out["time_summary_hidden_row_keys"] = time_summary_keys_json(state.time_summary_hidden_row_keys);
+    out["time_summary_hidden_row_keys"] =
+        time_summary_keys_json(state.time_summary_hidden_row_keys);
     out["time_summary_isolated_row_keys"] =
         state.time_summary_isolated_row_keys
             ? time_summary_keys_json(*state.time_summary_isolated_row_keys)
@@ -342,6 +349,552 @@ Json serialize_state(const ProjectState& state) {
     out["next_block_id"] = state.next_block_id;
     out["blocks"] = std::move(blocks);
     return out;
+}
+
+// ---- the compact text, written straight from the records ----
+//
+// Every object is written with its members in the order of their UTF-8 bytes, which is the order
+// a dumped tree has; serialize_state above stays the reference the tests hold this text to.
+
+namespace {
+
+struct TextContext {
+    const ProjectState& state;
+    const FamilyView& topic;
+    const FamilyView& people;
+};
+
+void write_row_set(JsonTextWriter& out, const std::set<int>& rows) {
+    out.begin_array();
+    for (const int row : rows) {
+        out.element();
+        out.integer(row);
+    }
+    out.end_array();
+}
+
+void write_optional_row_set(JsonTextWriter& out, const std::optional<std::set<int>>& rows) {
+    if (rows) {
+        write_row_set(out, *rows);
+    } else {
+        out.null();
+    }
+}
+
+void write_string_list(JsonTextWriter& out, const std::vector<std::string>& texts) {
+    out.begin_array();
+    for (const auto& text : texts) {
+        out.element();
+        out.string(text);
+    }
+    out.end_array();
+}
+
+void write_time_summary_keys(JsonTextWriter& out, const std::set<TimeSummaryRowKey>& keys) {
+    out.begin_array();
+    for (const auto& key : keys) {
+        out.element();
+        out.begin_array();
+        out.string(key.kind);
+        out.element();
+        out.string(key.team_tag);
+        if (key.kind == "developer") {
+            out.element();
+            out.integer(key.dev_index.value_or(0));
+        }
+        out.end_array();
+    }
+    out.end_array();
+}
+
+void write_period_settings(JsonTextWriter& out, const PeriodSettings& settings) {
+    out.begin_object();
+    out.key("first_number");
+    out.integer(settings.first_number);
+    out.key("restart_each_year");
+    out.boolean(settings.restart_each_year);
+    out.key("start_day");
+    out.integer(settings.start_day);
+    out.key("start_mode");
+    out.string(settings.start_mode);
+    out.key("start_month");
+    out.integer(settings.start_month);
+    out.key("weeks");
+    out.integer(settings.weeks);
+    out.end_object();
+}
+
+void write_people_assignment(JsonTextWriter& out, const PeopleAssignment& assignment) {
+    out.begin_object();
+    out.key("dev_index");
+    if (assignment.dev_index) {
+        out.integer(*assignment.dev_index);
+    } else {
+        out.null();
+    }
+    out.key("line_index");
+    out.integer(assignment.line_index);
+    out.key("team_tag");
+    out.string(assignment.team_tag);
+    out.end_object();
+}
+
+void write_dependency_entry(JsonTextWriter& out, const DependencyEntry& entry) {
+    out.begin_object();
+    if (entry.is_external()) {
+        out.key("external_block_id");
+        out.integer(entry.external_block_id);
+        out.key("external_file");
+        out.string(entry.external_file);
+        if (entry.external_parent_end) {
+            out.key("external_parent_end");
+            out.date(*entry.external_parent_end);
+        }
+        if (entry.external_parent_start) {
+            out.key("external_parent_start");
+            out.date(*entry.external_parent_start);
+        }
+    } else {
+        out.key("parent_id");
+        out.integer(entry.parent_id);
+    }
+    out.key("type");
+    out.string(dependence_type_name(entry.type));
+    out.end_object();
+}
+
+bool same_dependency_parent(const DependencyEntry& a, const DependencyEntry& b) {
+    if (a.is_external() != b.is_external()) {
+        return false;
+    }
+    return a.is_external()
+               ? a.external_block_id == b.external_block_id && a.external_file == b.external_file
+               : a.parent_id == b.parent_id;
+}
+
+void write_depends_on(JsonTextWriter& out, const std::vector<DependencyEntry>& entries) {
+    out.begin_array();
+    // A parent named twice is written once (the first entry), as dedupe_dependency_entries
+    // keeps it; a block has a handful of entries, so looking back costs less than sets.
+    constexpr std::size_t LOOK_BACK_LIMIT = 32;
+    if (entries.size() > LOOK_BACK_LIMIT) {
+        for (const auto& entry : dedupe_dependency_entries(entries)) {
+            out.element();
+            write_dependency_entry(out, entry);
+        }
+    } else {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            bool repeated = false;
+            for (std::size_t k = 0; k < i && !repeated; ++k) {
+                repeated = same_dependency_parent(entries[k], entries[i]);
+            }
+            if (!repeated) {
+                out.element();
+                write_dependency_entry(out, entries[i]);
+            }
+        }
+    }
+    out.end_array();
+}
+
+void write_block(JsonTextWriter& out, const Block& block) {
+    out.begin_object();
+    out.key("clone_group_id");
+    out.value(block.clone_group_id);
+    out.key("color");
+    out.string(block.color);
+    out.key("depends_on");
+    write_depends_on(out, block.depends_on);
+    out.key("end");
+    out.date(block.end);
+    out.key("external_update_warning");
+    out.value(block.external_update_warning);
+    out.key("id");
+    out.integer(block.id);
+    out.key("link");
+    out.string(block.link);
+    out.key("not_available");
+    out.boolean(block.not_available);
+    out.key("people_assignment");
+    if (block.people_assignment) {
+        write_people_assignment(out, *block.people_assignment);
+    } else {
+        out.null();
+    }
+    out.key("people_assignments");
+    out.begin_object();
+    for (const auto& [team, assignment] : block.people_assignments) {
+        out.text_key(team);
+        write_people_assignment(out, assignment);
+    }
+    out.end_object();
+    out.key("row");
+    out.integer(block.row);
+    out.key("start");
+    out.date(block.start);
+    out.key("team_tags");
+    write_string_list(out, block.team_tags);
+    out.key("text");
+    out.string(block.text);
+    out.end_object();
+}
+
+// The defined teams in the order of their names' bytes, each once: where a name is defined twice
+// the later definition is the one a tree keeps.
+std::vector<std::size_t> team_order(const std::vector<std::string>& teams) {
+    std::vector<std::size_t> order(teams.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::string_view(teams[a]) < std::string_view(teams[b]);
+    });
+    std::vector<std::size_t> last;
+    last.reserve(order.size());
+    for (const std::size_t index : order) {
+        if (!last.empty() && teams[last.back()] == teams[index]) {
+            last.back() = index;
+        } else {
+            last.push_back(index);
+        }
+    }
+    return last;
+}
+
+void write_team_colors(JsonTextWriter& out, const ProjectState& state) {
+    out.begin_object();
+    for (const std::size_t i : team_order(state.team_tags)) {
+        const auto& team = state.team_tags[i];
+        out.text_key(team);
+        const auto color = state.team_colors.find(team);
+        out.string(color != state.team_colors.end()
+                       ? std::string_view(color->second)
+                       : BLOCK_COLOR_PALETTE[i % BLOCK_COLOR_PALETTE.size()]);
+    }
+    out.end_object();
+}
+
+void write_team_reminders(JsonTextWriter& out, const ProjectState& state) {
+    out.begin_object();
+    for (const std::size_t i : team_order(state.team_tags)) {
+        const auto found = state.team_reminders.find(state.team_tags[i]);
+        if (found == state.team_reminders.end()) {
+            continue;
+        }
+        out.text_key(found->first);
+        out.begin_array();
+        for (const auto& reminder : found->second) {
+            out.element();
+            out.begin_object();
+            out.key("stay");
+            out.boolean(reminder.stay);
+            out.key("text");
+            out.string(reminder.text);
+            out.end_object();
+        }
+        out.end_array();
+    }
+    out.end_object();
+}
+
+void write_devs_list(JsonTextWriter& out, const ProjectState& state) {
+    out.begin_object();
+    for (const std::size_t i : team_order(state.team_tags)) {
+        const auto found = state.devs_list.find(state.team_tags[i]);
+        if (found == state.devs_list.end()) {
+            continue;
+        }
+        out.text_key(found->first);
+        out.begin_array();
+        for (const auto& dev : found->second) {
+            out.element();
+            out.begin_object();
+            out.key("first_name");
+            out.string(dev.first_name);
+            out.key("image_path");
+            out.image_path(dev.image_path);
+            out.key("last_name");
+            out.string(dev.last_name);
+            out.end_object();
+        }
+        out.end_array();
+    }
+    out.end_object();
+}
+
+void write_key_dates(JsonTextWriter& out, const std::vector<KeyDate>& key_dates) {
+    out.begin_array();
+    for (const auto& key_date : key_dates) {
+        out.element();
+        out.begin_object();
+        out.key("color");
+        out.string(key_date.color);
+        out.key("date");
+        out.date(key_date.date);
+        out.key("text");
+        out.string(key_date.text);
+        out.end_object();
+    }
+    out.end_array();
+}
+
+void write_rows(JsonTextWriter& out, const std::vector<RoadmapRow>& rows) {
+    out.begin_array();
+    for (const auto& row : rows) {
+        out.element();
+        out.begin_object();
+        out.key("folded");
+        out.boolean(row.folded);
+        out.key("group_id");
+        if (row.group_id) {
+            out.integer(*row.group_id);
+        } else {
+            out.null();
+        }
+        out.key("topic");
+        out.string(row.topic);
+        out.key("type");
+        out.string(row.is_group ? "group" : "normal");
+        out.end_object();
+    }
+    out.end_array();
+}
+
+void write_blocks(JsonTextWriter& out, const std::vector<Block>& blocks) {
+    out.begin_array();
+    for (const auto& block : blocks) {
+        out.element();
+        write_block(out, block);
+    }
+    out.end_array();
+}
+
+void write_header_rows(JsonTextWriter& out, const DateHeaderRows& rows) {
+    out.begin_object();
+    out.key("days");
+    out.boolean(rows.days);
+    out.key("milestones");
+    out.boolean(rows.milestones);
+    out.key("months");
+    out.boolean(rows.months);
+    out.key("sprints");
+    out.boolean(rows.sprints);
+    out.key("weeks");
+    out.boolean(rows.weeks);
+    out.key("years");
+    out.boolean(rows.years);
+    out.end_object();
+}
+
+using MemberWriter = void (*)(JsonTextWriter&, const TextContext&);
+struct TopMember {
+    std::string_view key;
+    MemberWriter write;
+};
+
+// The top-level members, sorted by key.
+constexpr TopMember TOP_MEMBERS[] = {
+    {"auto_sync_workspace_mtime",
+     [](JsonTextWriter& o, const TextContext& c) { o.value(c.state.auto_sync_workspace_mtime); }},
+    {"auto_sync_workspace_path",
+     [](JsonTextWriter& o, const TextContext& c) { o.string(c.state.auto_sync_workspace_path); }},
+    {"auto_sync_workspace_snapshot",
+     [](JsonTextWriter& o, const TextContext& c) {
+         o.value(c.state.auto_sync_workspace_snapshot);
+     }},
+    {"begin_date", [](JsonTextWriter& o, const TextContext& c) { o.date(c.state.begin_date); }},
+    {"blocks", [](JsonTextWriter& o, const TextContext& c) { write_blocks(o, c.state.blocks); }},
+    {"board_mode", [](JsonTextWriter& o,
+                      const TextContext& c) { o.string(board_mode_text(c.state.board_mode)); }},
+    {"default_block_color",
+     [](JsonTextWriter& o, const TextContext& c) { o.string(c.state.default_block_color); }},
+    {"default_block_color_mode",
+     [](JsonTextWriter& o, const TextContext& c) { o.string(c.state.default_block_color_mode); }},
+    {"default_team_tags",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_string_list(o, c.state.default_team_tags);
+     }},
+    {"devs_list", [](JsonTextWriter& o, const TextContext& c) { write_devs_list(o, c.state); }},
+    {"display_mode",
+     [](JsonTextWriter& o, const TextContext& c) {
+         o.string(display_mode_text(c.state.display_mode));
+     }},
+    {"end_date", [](JsonTextWriter& o, const TextContext& c) { o.date(c.state.end_date); }},
+    {"external_files",
+     [](JsonTextWriter& o, const TextContext& c) { write_string_list(o, c.state.external_files); }},
+    {"external_workspace_snapshots",
+     [](JsonTextWriter& o, const TextContext& c) {
+         o.value(c.state.external_workspace_snapshots);
+     }},
+    {"filter_text",
+     [](JsonTextWriter& o, const TextContext& c) { o.string(c.state.active.filter_text); }},
+    {"hidden_line_rows",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_row_set(o, c.state.active.hidden_line_rows);
+     }},
+    {"isolated_line_rows",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_optional_row_set(o, c.state.active.isolated_line_rows);
+     }},
+    {"key_dates",
+     [](JsonTextWriter& o, const TextContext& c) { write_key_dates(o, c.state.key_dates); }},
+    {"language", [](JsonTextWriter& o, const TextContext& c) { o.string(c.state.language); }},
+    {"line_height",
+     [](JsonTextWriter& o, const TextContext& c) { o.integer(c.state.line_height); }},
+    {"milestone_settings",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_period_settings(o, c.state.milestone_settings);
+     }},
+    {"next_block_id",
+     [](JsonTextWriter& o, const TextContext& c) { o.integer(c.state.next_block_id); }},
+    {"next_group_id",
+     [](JsonTextWriter& o, const TextContext& c) { o.integer(c.state.next_group_id); }},
+    {"owned_workspace",
+     [](JsonTextWriter& o, const TextContext& c) { o.value(serialize_owned_workspace(c.state)); }},
+    {"people_filter_text",
+     [](JsonTextWriter& o, const TextContext& c) { o.string(c.people.filter_text); }},
+    {"people_hidden_line_rows",
+     [](JsonTextWriter& o, const TextContext& c) { write_row_set(o, c.people.hidden_line_rows); }},
+    {"people_isolated_line_rows",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_optional_row_set(o, c.people.isolated_line_rows);
+     }},
+    {"people_line_height",
+     [](JsonTextWriter& o, const TextContext& c) { o.integer(c.state.people_line_height); }},
+    {"people_visible_team_tags",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_string_list(o, c.people.visible_team_tags);
+     }},
+    {"row_count",
+     [](JsonTextWriter& o, const TextContext& c) { o.unsigned_integer(c.state.rows.size()); }},
+    {"rows", [](JsonTextWriter& o, const TextContext& c) { write_rows(o, c.state.rows); }},
+    {"show_all_dependences",
+     [](JsonTextWriter& o, const TextContext& c) { o.boolean(c.state.show_all_dependences); }},
+    {"show_links", [](JsonTextWriter& o, const TextContext& c) { o.boolean(c.state.show_links); }},
+    {"show_team_tag_icons",
+     [](JsonTextWriter& o, const TextContext& c) { o.boolean(c.state.show_team_tag_icons); }},
+    {"sprint_settings",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_period_settings(o, c.state.sprint_settings);
+     }},
+    {"team_colors", [](JsonTextWriter& o, const TextContext& c) { write_team_colors(o, c.state); }},
+    {"team_reminders",
+     [](JsonTextWriter& o, const TextContext& c) { write_team_reminders(o, c.state); }},
+    {"team_tags",
+     [](JsonTextWriter& o, const TextContext& c) { write_string_list(o, c.state.team_tags); }},
+    {"time_summary_disabled_key_dates",
+     [](JsonTextWriter& o, const TextContext& c) {
+         o.begin_array();
+         for (const auto& date : c.state.time_summary_disabled_key_dates) {
+             o.element();
+             o.string(date);
+         }
+         o.end_array();
+     }},
+    {"time_summary_hidden_row_keys",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_time_summary_keys(o, c.state.time_summary_hidden_row_keys);
+     }},
+    {"time_summary_isolated_row_keys",
+     [](JsonTextWriter& o, const TextContext& c) {
+         if (c.state.time_summary_isolated_row_keys) {
+             write_time_summary_keys(o, *c.state.time_summary_isolated_row_keys);
+         } else {
+             o.null();
+         }
+     }},
+    {"topic_filter_text",
+     [](JsonTextWriter& o, const TextContext& c) { o.string(c.topic.filter_text); }},
+    {"topic_hidden_line_rows",
+     [](JsonTextWriter& o, const TextContext& c) { write_row_set(o, c.topic.hidden_line_rows); }},
+    {"topic_isolated_line_rows",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_optional_row_set(o, c.topic.isolated_line_rows);
+     }},
+    {"topic_line_height",
+     [](JsonTextWriter& o, const TextContext& c) { o.integer(c.state.topic_line_height); }},
+    {"topic_visible_team_tags",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_string_list(o, c.topic.visible_team_tags);
+     }},
+    {"visible_date_header_rows",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_header_rows(o, c.state.visible_date_header_rows);
+     }},
+    {"visible_team_tags",
+     [](JsonTextWriter& o, const TextContext& c) {
+         write_string_list(o, c.state.active.visible_team_tags);
+     }},
+};
+
+constexpr bool top_members_sorted() {
+    for (std::size_t i = 1; i < std::size(TOP_MEMBERS); ++i) {
+        if (!(TOP_MEMBERS[i - 1].key < TOP_MEMBERS[i].key)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(top_members_sorted(), "the members must be written in the order of their bytes");
+
+// Room for the whole text at once: the texts of the blocks and rows plus what their members
+// take around them. A guess that falls short only costs the string one more growth.
+std::size_t estimated_text_size(const ProjectState& state) {
+    constexpr std::size_t BLOCK_MEMBERS = 330;  // member names, dates, ids, null and false
+    constexpr std::size_t ASSIGNMENT = 50;
+    constexpr std::size_t DEPENDENCY = 40;
+    constexpr std::size_t ROW_MEMBERS = 60;
+    std::size_t size = 8192;
+    for (const auto& block : state.blocks) {
+        size += BLOCK_MEMBERS + block.text.size() + block.color.size() + block.link.size() +
+                block.depends_on.size() * DEPENDENCY;
+        for (const auto& team : block.team_tags) {
+            size += team.size() + 3;
+        }
+        for (const auto& [team, assignment] : block.people_assignments) {
+            size += 2 * team.size() + ASSIGNMENT;
+        }
+    }
+    for (const auto& row : state.rows) {
+        size += ROW_MEMBERS + row.topic.size();
+    }
+    return size + size / 32;
+}
+
+}  // namespace
+
+std::string serialize_state_text(const ProjectState& state, const StateTextOptions& options) {
+    const TextContext context{state, state.is_people_family() ? state.topic_view : state.active,
+                              state.is_people_family() ? state.active : state.people_view};
+    std::string text;
+    text.reserve(estimated_text_size(state));
+    JsonTextWriter out(text, options.invalid_utf8);
+    if (options.map_image_path) {
+        out.set_image_path_map(options.map_image_path);
+    }
+    const std::string_view extra = options.extra_member;
+    bool extra_written = extra.empty();
+    const auto write_extra = [&] {
+        out.text_key(extra);
+        out.value(options.extra_value);
+        extra_written = true;
+    };
+    out.begin_object();
+    for (const TopMember& member : TOP_MEMBERS) {
+        if (!extra_written && extra <= member.key) {
+            write_extra();
+            if (extra == member.key) {
+                continue;
+            }
+        }
+        out.key(member.key);
+        member.write(out, context);
+    }
+    if (!extra_written) {
+        write_extra();
+    }
+    out.end_object();
+    return text;
 }
 
 ProjectState restore_state(const ProjectState& current, const Json& input,
@@ -368,8 +921,10 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
 
     // Rows: row_count decides how many; rows listed in the file fill them in order.
     const Json& row_entries = member(data, "rows");
-    const long long listed = row_entries.is_array() ? static_cast<long long>(row_entries.size()) : 0;
-    long long row_count = has(data, "row_count") ? read_int(member(data, "row_count")).value_or(1) : 1;
+    const long long listed =
+        row_entries.is_array() ? static_cast<long long>(row_entries.size()) : 0;
+    long long row_count =
+        has(data, "row_count") ? read_int(member(data, "row_count")).value_or(1) : 1;
     row_count = std::clamp<long long>(row_count, 0, std::max(MAX_ROW_COUNT, listed));
     state.rows.resize(static_cast<std::size_t>(row_count));
     std::int64_t largest_group_id = 0;
@@ -385,15 +940,18 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
         row.folded = read_truthy(member(entry, "folded"));
         row.group_id = read_int(member(entry, "group_id"));
         if (row.group_id) {
-            largest_group_id = any_group_id ? std::max(largest_group_id, *row.group_id) : *row.group_id;
+            largest_group_id =
+                any_group_id ? std::max(largest_group_id, *row.group_id) : *row.group_id;
             any_group_id = true;
         }
     }
-    state.next_group_id = std::max<std::int64_t>(1, read_int(member(data, "next_group_id")).value_or(1));
+    state.next_group_id =
+        std::max<std::int64_t>(1, read_int(member(data, "next_group_id")).value_or(1));
     if (any_group_id) {
         state.next_group_id = std::max(state.next_group_id, plus_one(largest_group_id));
     }
-    state.next_block_id = std::max<std::int64_t>(1, read_int(member(data, "next_block_id")).value_or(1));
+    state.next_block_id =
+        std::max<std::int64_t>(1, read_int(member(data, "next_block_id")).value_or(1));
 
     // Board and display modes, line heights, language, view switches.
     state.display_mode =
@@ -404,9 +962,11 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
             board_mode_from_text(mode.get_ref<const std::string&>()).value_or(BoardMode::Topics);
     }
     const int generic_height = sanitize_line_height(member(data, "line_height"), ROW_HEIGHT);
-    state.topic_line_height = sanitize_line_height(member(data, "topic_line_height"), generic_height);
+    state.topic_line_height =
+        sanitize_line_height(member(data, "topic_line_height"), generic_height);
     state.people_line_height = sanitize_line_height(member(data, "people_line_height"), ROW_HEIGHT);
-    state.line_height = state.is_people_family() ? state.people_line_height : state.topic_line_height;
+    state.line_height =
+        state.is_people_family() ? state.people_line_height : state.topic_line_height;
     state.language = sanitize_project_language(member(data, "language"));
     state.show_all_dependences = has(data, "show_all_dependences")
                                      ? read_truthy(member(data, "show_all_dependences"))
@@ -416,30 +976,32 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
 
     // Filter texts.
     const std::string generic_filter = read_text(member(data, "filter_text"));
-    state.topic_view.filter_text =
-        has(data, "topic_filter_text") ? read_text(member(data, "topic_filter_text")) : generic_filter;
+    state.topic_view.filter_text = has(data, "topic_filter_text")
+                                       ? read_text(member(data, "topic_filter_text"))
+                                       : generic_filter;
     state.people_view.filter_text = has(data, "people_filter_text")
                                         ? read_text(member(data, "people_filter_text"))
                                         : generic_filter;
 
     // Header rows and period numbering: a missing key keeps what is shown now.
-    state.visible_date_header_rows = has(data, "visible_date_header_rows")
-                                         ? sanitize_date_header_rows(member(data, "visible_date_header_rows"))
-                                         : current.visible_date_header_rows;
-    state.sprint_settings =
-        has(data, "sprint_settings")
-            ? sanitize_period_settings(member(data, "sprint_settings"), PeriodSettings::sprint_defaults())
-            : current.sprint_settings;
-    state.milestone_settings =
-        has(data, "milestone_settings")
-            ? sanitize_period_settings(member(data, "milestone_settings"),
-                                       PeriodSettings::milestone_defaults())
-            : current.milestone_settings;
+    state.visible_date_header_rows =
+        has(data, "visible_date_header_rows")
+            ? sanitize_date_header_rows(member(data, "visible_date_header_rows"))
+            : current.visible_date_header_rows;
+    state.sprint_settings = has(data, "sprint_settings")
+                                ? sanitize_period_settings(member(data, "sprint_settings"),
+                                                           PeriodSettings::sprint_defaults())
+                                : current.sprint_settings;
+    state.milestone_settings = has(data, "milestone_settings")
+                                   ? sanitize_period_settings(member(data, "milestone_settings"),
+                                                              PeriodSettings::milestone_defaults())
+                                   : current.milestone_settings;
 
     const Json& block_color = member(data, "default_block_color");
-    state.default_block_color = is_hex_color(block_color) ? block_color.get<std::string>()
-                                                          : std::string(BLOCK_COLOR);
-    state.default_block_color_mode = member(data, "default_block_color_mode") == "team" ? "team" : "fixed";
+    state.default_block_color =
+        is_hex_color(block_color) ? block_color.get<std::string>() : std::string(BLOCK_COLOR);
+    state.default_block_color_mode =
+        member(data, "default_block_color_mode") == "team" ? "team" : "fixed";
 
     // Teams first: everything after names them.
     Json default_tags = Json::array();
@@ -447,12 +1009,14 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
         default_tags.push_back(team);
     }
     auto definitions = sanitize_team_tag_definitions(
-        has(data, "team_tags") ? member(data, "team_tags") : default_tags, member(data, "team_colors"));
+        has(data, "team_tags") ? member(data, "team_tags") : default_tags,
+        member(data, "team_colors"));
     state.team_tags = std::move(definitions.team_tags);
     state.team_colors = std::move(definitions.team_colors);
-    state.default_team_tags = has(data, "default_team_tags")
-                                  ? sanitize_team_tags(member(data, "default_team_tags"), state.team_tags)
-                                  : sanitize_team_tags(Json(), state.team_tags);
+    state.default_team_tags =
+        has(data, "default_team_tags")
+            ? sanitize_team_tags(member(data, "default_team_tags"), state.team_tags)
+            : sanitize_team_tags(Json(), state.team_tags);
 
     const Json& generic_visible = member(data, "visible_team_tags");
     auto visible = [&](const char* key) {
@@ -506,11 +1070,13 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
     }
 
     // Followed workspace and linked files.
-    state.external_workspace_snapshots = object_or_empty(member(data, "external_workspace_snapshots"));
+    state.external_workspace_snapshots =
+        object_or_empty(member(data, "external_workspace_snapshots"));
     const Json& sync_path = member(data, "auto_sync_workspace_path");
     state.auto_sync_workspace_path =
         sync_path.is_string() ? read_path_text(sync_path) : std::string();
-    state.auto_sync_workspace_snapshot = object_or_empty(member(data, "auto_sync_workspace_snapshot"));
+    state.auto_sync_workspace_snapshot =
+        object_or_empty(member(data, "auto_sync_workspace_snapshot"));
     state.auto_sync_change_pending = false;
     const Json& mtime = member(data, "auto_sync_workspace_mtime");
     state.auto_sync_workspace_mtime = mtime.is_number() ? mtime : Json();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/model/json_writer.h"
 #include "core/model/project_state.h"
 
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -55,10 +57,26 @@ ProjectState make_initial_state(const QDate& begin_date, const QDate& end_date);
 // The whole state as one JSON object. The result shares nothing with the state.
 Json serialize_state(const ProjectState& state);
 
+// How serialize_state_text writes a state.
+struct StateTextOptions {
+    JsonTextWriter::InvalidUtf8 invalid_utf8 = JsonTextWriter::InvalidUtf8::replace;
+    // Every string member named "image_path", at any depth, as this function's answer.
+    std::function<std::string(const std::string&)> map_image_path;
+    // One more top-level member in its sorted place (it replaces a member of the same name).
+    std::string extra_member;
+    Json extra_value;
+};
+
+// The compact text of serialize_state(state), written straight from the records: byte for byte
+// serialize_state(state).dump(-1, ' ', false, handler), handler being replace or strict as
+// options say (with the image paths and the extra member changed in the tree first).
+std::string serialize_state_text(const ProjectState& state, const StateTextOptions& options = {});
+
 // Builds the state described by data. A few view settings missing from data keep the values of
 // current (shown dependences, header rows, sprint and milestone settings).
 ProjectState restore_state(const ProjectState& current, const Json& data,
                            const RestoreEnvironment& environment = {},
-                           RestoreExtensions* extensions = nullptr, RestoreReport* report = nullptr);
+                           RestoreExtensions* extensions = nullptr,
+                           RestoreReport* report = nullptr);
 
 }  // namespace vantrelle
