@@ -14,13 +14,6 @@ namespace vantrelle {
 
 namespace {
 
-template <typename... Checks>
-std::optional<std::string> first_problem(Checks&&... checks) {
-    std::optional<std::string> problem;
-    ((problem ? void() : void(problem = checks())), ...);
-    return problem;
-}
-
 std::optional<std::string> check_date(const Json& op, const char* key) {
     if (!parse_iso_date(op.at(key))) {
         return std::string("\"") + key + "\" must be a date (YYYY-MM-DD)";

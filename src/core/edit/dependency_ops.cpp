@@ -21,17 +21,6 @@ DependenceType type_argument(const Json& op) {
     return *parse_dependence_type(op.at("type").get<std::string>());
 }
 
-template <typename... Checks>
-std::optional<std::string> first_problem(Checks&&... checks) {
-    std::optional<std::string> problem;
-    ((problem ? void() : void(problem = checks())), ...);
-    return problem;
-}
-
-OpOutcome on_edit_road(EditSession& session, const ProjectLifecycle::Operation& operation) {
-    return OpOutcome{session.lifecycle().apply_operation(operation), {}};
-}
-
 }  // namespace
 
 void register_dependency_ops(EditOpTable& table) {

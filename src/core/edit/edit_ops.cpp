@@ -109,4 +109,8 @@ std::vector<std::int64_t> block_id_list_argument(const Json& op, const char* key
     return ids;
 }
 
+OpOutcome on_edit_road(EditSession& session, const ProjectLifecycle::Operation& operation) {
+    return OpOutcome{session.lifecycle().apply_operation(operation), {}};
+}
+
 }  // namespace vantrelle

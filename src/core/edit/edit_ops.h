@@ -87,7 +87,18 @@ std::optional<std::string> validate_edit_ops(const Json& ops);
 // Runs one valid op.
 OpReport run_edit_op(EditSession& session, const Json& op);
 
-// ---- argument checks shared by the op files ----
+// ---- shared by the op files ----
+
+// The first of the checks (run in order, stopping at the first) that finds a problem.
+template <typename... Checks>
+std::optional<std::string> first_problem(Checks&&... checks) {
+    std::optional<std::string> problem;
+    ((problem ? void() : void(problem = checks())), ...);
+    return problem;
+}
+
+// One undoable operation on the session's edit road, as a menu entry or a key runs it.
+OpOutcome on_edit_road(EditSession& session, const ProjectLifecycle::Operation& operation);
 
 // "key" must be present; a message when it is missing or of the wrong kind.
 std::optional<std::string> check_only_keys(const Json& op, const std::vector<std::string>& keys);

@@ -79,17 +79,6 @@ std::vector<std::string> text_list_argument(const Json& op, const char* key) {
     return texts;
 }
 
-template <typename... Checks>
-std::optional<std::string> first_problem(Checks&&... checks) {
-    std::optional<std::string> problem;
-    ((problem ? void() : void(problem = checks())), ...);
-    return problem;
-}
-
-OpOutcome on_edit_road(EditSession& session, const ProjectLifecycle::Operation& operation) {
-    return OpOutcome{session.lifecycle().apply_operation(operation), {}};
-}
-
 // Folding, isolating, hiding, showing all and the line height are undo steps in the Editor; the
 // Reader may use them too, as view changes that save nothing.
 OpOutcome on_viewing_road(EditSession& session, const ProjectLifecycle::Operation& operation) {

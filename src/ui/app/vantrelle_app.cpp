@@ -748,12 +748,9 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}
-if (topics_view_ != nullptr) {
-    topics_view_->interaction().close_block_text_editor(keep_text);
-    topics_view_->rows().close_row_topic_editor(keep_text);
-    void VantrelleApp::open_default_color_menu() {}
-    void VantrelleApp::open_team_reminders_window() {}
-    void VantrelleApp::open_setup_menu() {}
-    void VantrelleApp::focus_next_warning() {}
+void VantrelleApp::open_default_color_menu() {}
+void VantrelleApp::open_team_reminders_window() {}
+void VantrelleApp::open_setup_menu() {}
+void VantrelleApp::focus_next_warning() {}
 
 }  // namespace vantrelle
