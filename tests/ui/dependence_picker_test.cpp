@@ -197,36 +197,27 @@ TEST_F(DependencePickerTest, EscapeAndPressesThatCancel) {
 }
 
 // A pick that would close a loop of date-moving dependences is refused by the edit road: the
-// picker ends, nothing changes, and the refusal is reported rather than passed over.
+// picker ends, nothing changes, and the window says why in a message box rather than passing over
+// it.
 TEST_F(DependencePickerTest, RefusedPickIsReported) {
-    std::vector<EditResult> reported;
-    DependencePickerHost host;
-    host.state = [this]() -> const ProjectState& { return window->state(); };
-    host.translate = [](std::string_view key) { return std::string(key); };
-    host.lifecycle = [this]() -> ProjectLifecycle& { return window->lifecycle(); };
-    host.report = [&](const EditResult& result) { reported.push_back(result); };
-    DependencePicker own(host);
-    own.set_canvases({board()});
-
     // 4 follows 1 (Push Back); then 1 picks 4 as its parent: a loop.
-    ASSERT_TRUE(own.start_dependence_picker({4}));
-    BoardHit hit;
-    hit.kind = BoardHitKind::Block;
-    hit.block = BlockHit{0, BlockPart::Body, 1};
-    ASSERT_TRUE(own.handle_press(hit, board()->mapToGlobal(block_point(1))));
-    ASSERT_NE(own.type_menu(), nullptr);
-    own.type_menu()->actions()[4]->trigger();
+    ASSERT_TRUE(picker().start_dependence_picker({4}));
+    QMenu* menu = press_for_menu(1);
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[4]->trigger();
     ASSERT_EQ(block(4).depends_on.size(), 1u);
+    EXPECT_TRUE(boxes(*window).boxes.empty());
 
     const std::string before = serialize_state(window->state()).dump();
-    ASSERT_TRUE(own.start_dependence_picker({1}));
-    hit.block = BlockHit{3, BlockPart::Body, 4};
-    ASSERT_TRUE(own.handle_press(hit, board()->mapToGlobal(block_point(4))));
-    own.type_menu()->actions()[4]->trigger();
-    EXPECT_FALSE(own.is_active());
+    ASSERT_TRUE(picker().start_dependence_picker({1}));
+    menu = press_for_menu(4);
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[4]->trigger();
+    EXPECT_FALSE(picker().is_active());
     EXPECT_EQ(serialize_state(window->state()).dump(), before);
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0].status, EditStatus::Refused);
+    ASSERT_EQ(boxes(*window).boxes.size(), 1u);
+    EXPECT_EQ(boxes(*window).boxes[0].kind, QStringLiteral("information"));
+    EXPECT_EQ(boxes(*window).boxes[0].text, window->t("dependence_cycle_refused"));
 }
 
 TEST(DependencePickerCursor, CrosshairWithoutItsBitmaps) {

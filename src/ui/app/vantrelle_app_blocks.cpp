@@ -24,6 +24,12 @@ void VantrelleApp::install_block_editing() {
     };
     host.project_open = [this] { return lifecycle_->has_project(); };
     topics_view_->interaction().set_editing_host(std::move(host));
+    // A pick that would close a loop of date-moving dependences is refused: say why, rather
+    // than leave the user wondering why no line appeared.
+    topics_view_->dependence_picker().set_report([this](const EditResult& result) {
+        const std::string& key = result.reason.empty() ? result.notice : result.reason;
+        message_boxes_->show_information(this, t("dependence_type"), t(key));
+    });
 
     MainShortcutCommands commands;
     commands.editor_enabled = [this] { return is_editor_enabled(); };

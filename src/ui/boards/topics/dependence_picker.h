@@ -75,6 +75,11 @@ public:
     // unless told otherwise.
     void cancel_dependence_picker(bool redraw = true);
 
+    // Who is told about a refused pick or one applied with a notice (the window's message box).
+    void set_report(std::function<void(const EditResult&)> report) {
+        host_.report = std::move(report);
+    }
+
     // The type menu of the last press, while it is open (for its owner and for tests).
     QMenu* type_menu() const { return type_menu_; }
 
