@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -12,29 +13,6 @@
 namespace vantrelle {
 
 namespace {
-
-// The two ends' rectangles name a route: relations drawn between the same places (clones stacked
-// on one line, a block drawn twice) get the same route, since the obstacles are then the same
-// blocks too.
-struct RouteKey {
-    RouteRect parent;
-    RouteRect child;
-    bool operator==(const RouteKey&) const = default;
-};
-
-struct RouteKeyHash {
-    std::size_t operator()(const RouteKey& key) const {
-        std::size_t hash = 1469598103934665603ULL;
-        for (const double value :
-             {key.parent.left, key.parent.top, key.parent.right, key.parent.bottom, key.child.left,
-              key.child.top, key.child.right, key.child.bottom}) {
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, &value, sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ULL;
-        }
-        return hash;
-    }
-};
 
 struct Relation {
     std::int64_t parent_id;
@@ -167,6 +145,53 @@ DependencyRoute make_route(RoutePoints points) {
 
 }  // namespace
 
+std::size_t DependencyRouteKeyHash::operator()(const DependencyRouteKey& key) const {
+    std::size_t hash = 1469598103934665603ULL;
+    for (const double value : {key.parent.left, key.parent.top, key.parent.right, key.parent.bottom,
+                               key.child.left, key.child.top, key.child.right, key.child.bottom}) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+void DependencyRouteCache::use_geometry(std::span<const DependencyEnd> records, double rows_top,
+                                        int line_height) {
+    // Compared in full, not by a hash: a collision would draw stale routes.
+    const bool same =
+        rows_top == rows_top_ && line_height == line_height_ && records.size() == rects_.size() &&
+        std::equal(
+            records.begin(), records.end(), rects_.begin(),
+            [](const DependencyEnd& end, const RouteRect& rect) { return end.rect == rect; });
+    if (same) {
+        return;
+    }
+    routes_.clear();
+    rects_.clear();
+    rects_.reserve(records.size());
+    for (const DependencyEnd& record : records) {
+        rects_.push_back(record.rect);
+    }
+    rows_top_ = rows_top;
+    line_height_ = line_height;
+}
+
+const DependencyRoute* DependencyRouteCache::find(const DependencyRouteKey& key) const {
+    const auto found = routes_.find(key);
+    return found == routes_.end() ? nullptr : &found->second;
+}
+
+void DependencyRouteCache::store(const DependencyRouteKey& key, const DependencyRoute& route) {
+    routes_.insert_or_assign(key, route);
+}
+
+void DependencyRouteCache::clear() {
+    routes_.clear();
+    rects_.clear();
+    line_height_ = -1;
+}
+
 std::string_view dependency_line_color(DependencyLineKind kind) {
     switch (kind) {
         case DependencyLineKind::All:
@@ -287,23 +312,40 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
         }
     }
 
-    std::vector<RouteRect> rects;
-    rects.reserve(input.records.size());
-    for (const DependencyEnd& record : input.records) {
-        rects.push_back(record.rect);
+    // The obstacle index is made only when a route is missing from the cache.
+    std::optional<RouteObstacleIndex> obstacles;
+    if (input.route_cache != nullptr) {
+        input.route_cache->use_geometry(input.records, input.rows_top, input.line_height);
     }
-    const RouteObstacleIndex obstacles(std::move(rects), input.rows_top, input.line_height);
-    std::unordered_map<RouteKey, int, RouteKeyHash> route_of;
+    std::unordered_map<DependencyRouteKey, int, DependencyRouteKeyHash> route_of;
     const auto add_line = [&](const Relation& relation, DependencyLineKind kind) {
         const RouteRect& parent =
-            obstacles.rects()[static_cast<std::size_t>(relation.parent_record)];
-        const RouteRect& child = obstacles.rects()[static_cast<std::size_t>(relation.child_record)];
-        auto [found, added] =
-            route_of.emplace(RouteKey{parent, child}, static_cast<int>(drawing.routes.size()));
+            input.records[static_cast<std::size_t>(relation.parent_record)].rect;
+        const RouteRect& child =
+            input.records[static_cast<std::size_t>(relation.child_record)].rect;
+        const DependencyRouteKey key{parent, child};
+        auto [found, added] = route_of.emplace(key, static_cast<int>(drawing.routes.size()));
         if (added) {
-            drawing.routes.push_back(make_route(build_dependency_route(
-                obstacles, static_cast<std::size_t>(relation.parent_record),
-                static_cast<std::size_t>(relation.child_record), input.line_height)));
+            const DependencyRoute* known =
+                input.route_cache != nullptr ? input.route_cache->find(key) : nullptr;
+            if (known != nullptr) {
+                drawing.routes.push_back(*known);
+            } else {
+                if (!obstacles) {
+                    std::vector<RouteRect> rects;
+                    rects.reserve(input.records.size());
+                    for (const DependencyEnd& record : input.records) {
+                        rects.push_back(record.rect);
+                    }
+                    obstacles.emplace(std::move(rects), input.rows_top, input.line_height);
+                }
+                drawing.routes.push_back(make_route(build_dependency_route(
+                    *obstacles, static_cast<std::size_t>(relation.parent_record),
+                    static_cast<std::size_t>(relation.child_record), input.line_height)));
+                if (input.route_cache != nullptr) {
+                    input.route_cache->store(key, drawing.routes.back());
+                }
+            }
         }
         drawing.lines.push_back({kind, relation.parent_id, relation.child_id,
                                  relation.parent_record, relation.child_record, found->second});

@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -80,6 +81,39 @@ struct DependencyEnd {
     RouteRect rect;
 };
 
+// The two ends' rectangles name a route: relations drawn between the same places (clones stacked
+// on one line, a block drawn twice) get the same route, since the obstacles are then the same
+// blocks too.
+struct DependencyRouteKey {
+    RouteRect parent;
+    RouteRect child;
+    bool operator==(const DependencyRouteKey&) const = default;
+};
+struct DependencyRouteKeyHash {
+    std::size_t operator()(const DependencyRouteKey& key) const;
+};
+
+// Routes kept across layout passes. A route depends only on its two ends, the other drawn blocks
+// and the lines' placement, never on the selection, the colors or the texts: while those stay
+// the same, a selection change, the pulse or an edit of a text routes nothing again. Any change
+// of the drawn rectangles (a move, a scroll of the timeline range, a new block) forgets every
+// route, since any of them may have been an obstacle.
+class DependencyRouteCache {
+public:
+    // Keeps the routes when the geometry equals the last one, else forgets them all.
+    void use_geometry(std::span<const DependencyEnd> records, double rows_top, int line_height);
+    const DependencyRoute* find(const DependencyRouteKey& key) const;
+    void store(const DependencyRouteKey& key, const DependencyRoute& route);
+    std::size_t size() const { return routes_.size(); }
+    void clear();
+
+private:
+    std::vector<RouteRect> rects_;
+    double rows_top_ = 0;
+    int line_height_ = -1;
+    std::unordered_map<DependencyRouteKey, DependencyRoute, DependencyRouteKeyHash> routes_;
+};
+
 struct DependencyDrawingInput {
     const ProjectState* state = nullptr;
     std::span<const DependencyEnd> records;  // the board's drawn blocks, in drawing order
@@ -93,6 +127,9 @@ struct DependencyDrawingInput {
     // Ids of this project that entries in linked files name as parents (their blocks get the
     // parent marker); none: no linked file points here.
     const std::unordered_set<std::int64_t>* external_parent_ids = nullptr;
+    // Routes of earlier passes, kept by the caller (the layout cache keeps one); none: every
+    // route is made in this pass.
+    DependencyRouteCache* route_cache = nullptr;
 };
 
 DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input);
