@@ -293,6 +293,47 @@ TEST(DependencyLines, KeptRoutesFollowTheGeometry) {
     EXPECT_EQ(cache.size(), 2u);
 }
 
+TEST(DependencyLines, LinesMeetingAnAreaAreThoseWhoseBoundsMeetIt) {
+    // Lines short and long over 60 display lines (several bands): each block depends on the one
+    // before, and every fifth also on block 1, so some lines reach over the whole board.
+    Board board;
+    for (int i = 1; i <= 60; ++i) {
+        std::vector<std::int64_t> parents;
+        if (i > 1) {
+            parents.push_back(i - 1);
+        }
+        if (i > 2 && i % 5 == 0) {
+            parents.push_back(1);
+        }
+        board.state.blocks.push_back(block(i, parents));
+        board.draw(i, 3 * (i % 7), i - 1);
+    }
+    board.show_all = true;
+    board.selected = {30};
+    const DependencyDrawing drawing = board.build();
+    ASSERT_GT(drawing.lines.size(), 60u);
+    const std::vector<QRectF> areas = {
+        {0, 0, 2000, 2000},    // everything
+        {0, 600, 500, 100},    // inside one band
+        {0, 200, 500, 400},    // over a band boundary
+        {100, -50, 40, 60},    // above the first line and into it
+        {0, 1900, 500, 100},   // below every line
+        {-300, 0, 100, 2000},  // left of every line
+        {0, 511.5, 2000, 1},   // a thin strip
+    };
+    for (const QRectF& area : areas) {
+        std::vector<std::uint32_t> expected;
+        for (std::size_t i = 0; i < drawing.lines.size(); ++i) {
+            if (drawing.routes[std::size_t(drawing.lines[i].route)].bounds.intersects(area)) {
+                expected.push_back(std::uint32_t(i));
+            }
+        }
+        EXPECT_EQ(drawing.lines_meeting(area), expected)
+            << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+    }
+    EXPECT_TRUE(DependencyDrawing{}.lines_meeting({0, 0, 100, 100}).empty());
+}
+
 TEST(DependencyLines, RouteBoundsHoldTheLineAndItsHead) {
     Board board = chain();
     board.show_all = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -292,7 +293,101 @@ ArrowHead make_arrow_head(const QPointF& from, const QPointF& tip, double line_w
     return head;
 }
 
+namespace {
+
+// Bands a few lines tall: a view shows a handful of them, and a band lists few lines beyond
+// the ones it shows.
+constexpr double LINE_BAND_HEIGHT = 256;
+// Bands are capped so bounds far off the board cannot make the index large.
+constexpr double MAX_LINE_BANDS = 1 << 16;
+
+void index_line_bands(DependencyDrawing& drawing) {
+    drawing.band_offsets.clear();
+    drawing.band_lines.clear();
+    if (drawing.lines.empty()) {
+        return;
+    }
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (const DependencyRoute& route : drawing.routes) {
+        top = std::min(top, route.bounds.top());
+        bottom = std::max(bottom, route.bounds.bottom());
+    }
+    drawing.band_top = top;
+    drawing.band_height = std::max(LINE_BAND_HEIGHT, (bottom - top) / MAX_LINE_BANDS);
+    const auto bands = static_cast<std::size_t>((bottom - top) / drawing.band_height) + 1;
+    const auto band_of = [&](double y) {
+        const double band = std::floor((y - drawing.band_top) / drawing.band_height);
+        return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(bands - 1)));
+    };
+    std::vector<std::uint32_t>& offsets = drawing.band_offsets;
+    offsets.assign(bands + 1, 0);
+    const auto span_of = [&](const DependencyLine& line) {
+        const QRectF& bounds = drawing.routes[static_cast<std::size_t>(line.route)].bounds;
+        return std::make_pair(band_of(bounds.top()), band_of(bounds.bottom()));
+    };
+    for (const DependencyLine& line : drawing.lines) {
+        const auto [first, last] = span_of(line);
+        for (std::size_t band = first; band <= last; ++band) {
+            ++offsets[band + 1];
+        }
+    }
+    for (std::size_t band = 0; band < bands; ++band) {
+        offsets[band + 1] += offsets[band];
+    }
+    drawing.band_lines.resize(offsets[bands]);
+    std::vector<std::uint32_t> filled(offsets.begin(), offsets.end() - 1);
+    for (std::size_t i = 0; i < drawing.lines.size(); ++i) {
+        const auto [first, last] = span_of(drawing.lines[i]);
+        for (std::size_t band = first; band <= last; ++band) {
+            drawing.band_lines[filled[band]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+DependencyDrawing build_lines(const DependencyDrawingInput& input);
+
+}  // namespace
+
+std::vector<std::uint32_t> DependencyDrawing::lines_meeting(const QRectF& area) const {
+    std::vector<std::uint32_t> out;
+    const std::size_t bands = band_offsets.empty() ? 0 : band_offsets.size() - 1;
+    if (bands == 0 || area.bottom() < band_top ||
+        area.top() > band_top + static_cast<double>(bands) * band_height) {
+        return out;
+    }
+    const auto band_of = [&](double y) {
+        const double band = std::floor((y - band_top) / band_height);
+        return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(bands - 1)));
+    };
+    const std::size_t first = band_of(area.top());
+    const std::size_t last = band_of(area.bottom());
+    for (std::size_t band = first; band <= last; ++band) {
+        for (std::uint32_t k = band_offsets[band]; k < band_offsets[band + 1]; ++k) {
+            const std::uint32_t i = band_lines[k];
+            const QRectF& bounds = routes[static_cast<std::size_t>(lines[i].route)].bounds;
+            // A line over several bands is taken in the first one the area shares.
+            if (band != std::max(first, band_of(bounds.top())) || !bounds.intersects(area)) {
+                continue;
+            }
+            out.push_back(i);
+        }
+    }
+    if (first != last) {
+        std::sort(out.begin(), out.end());
+    }
+    return out;
+}
+
 DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) {
+    DependencyDrawing drawing = build_lines(input);
+    index_line_bands(drawing);
+    return drawing;
+}
+
+namespace {
+
+DependencyDrawing build_lines(const DependencyDrawingInput& input) {
     DependencyDrawing drawing;
     if (input.state == nullptr) {
         return drawing;
@@ -465,6 +560,8 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
     }
     return drawing;
 }
+
+}  // namespace
 
 DependencyMarkerShapes get_dependency_marker_shapes(double x_start, double x_end, double y_start,
                                                     double y_end, std::uint8_t flags) {

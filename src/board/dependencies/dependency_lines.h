@@ -69,6 +69,16 @@ struct DependencyDrawing {
     std::vector<DependencyLine> lines;  // drawing order
     std::vector<std::uint8_t> markers;  // per drawn record
     std::size_t relation_count = 0;     // relations found, drawn or not
+    // The lines by horizontal band of the board (each band lists, in drawing order, the lines
+    // whose route bounds reach into it), so a repaint of a scrolled strip visits only the lines
+    // near it, never all of them.
+    double band_top = 0;
+    double band_height = 1;
+    std::vector<std::uint32_t> band_offsets;  // per band where its lines start; one more at the end
+    std::vector<std::uint32_t> band_lines;
+
+    // The positions in lines of those whose route bounds meet area, in drawing order.
+    std::vector<std::uint32_t> lines_meeting(const QRectF& area) const;
 
     std::uint8_t marker_of(std::size_t record) const {
         return record < markers.size() ? markers[record] : 0;

@@ -115,11 +115,9 @@ void DependencyLinePainter::draw_route(QPainter& painter, const DependencyRoute&
 void DependencyLinePainter::draw_lines(QPainter& painter, const QRectF& exposed,
                                        const DependencyDrawing& drawing) {
     bool begun = false;
-    for (const DependencyLine& line : drawing.lines) {
+    for (const std::uint32_t i : drawing.lines_meeting(exposed)) {
+        const DependencyLine& line = drawing.lines[i];
         const DependencyRoute& route = drawing.routes[static_cast<std::size_t>(line.route)];
-        if (!route.bounds.intersects(exposed)) {
-            continue;
-        }
         if (!begun) {
             painter.save();
             begun = true;
