@@ -2,7 +2,9 @@
 // about 3,000 dependences: chains 30 deep, a hub with 200 dependants, 200 clone groups), days
 // mode, on the drawn blocks of one Topics layout pass:
 // - every line with "show all dependences" (relations, routes, markers);
-// - the lines of a 100-block selection (the selection's and the related ones);
+// - the lines of a 100-block selection (the selection's and the related ones), cold (every route
+//   made) and as a selection change meets it (the geometry unchanged, its routes kept by the
+//   layout cache from the pass before);
 // - the single line that took longest to route, routed alone (obstacle query and route).
 // The repaint cost of lines after scrolling is measured by bench_dependency_paint.
 #include <benchmark/benchmark.h>
@@ -145,6 +147,25 @@ void BM_SelectionOf100Blocks(benchmark::State& state) {
     state.counters["lines"] = double(lines);
 }
 BENCHMARK(BM_SelectionOf100Blocks)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::add_min_max_statistics);
+
+void BM_SelectionOf100BlocksRoutesKept(benchmark::State& state) {
+    Fixture& f = fixture();
+    DependencyRouteCache cache;
+    DependencyDrawingInput input = f.input(false, f.selection);
+    input.route_cache = &cache;
+    build_dependency_drawing(input);  // the pass before, same geometry
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const DependencyDrawing drawing = build_dependency_drawing(input);
+        lines = drawing.lines.size();
+        benchmark::DoNotOptimize(drawing.routes.data());
+    }
+    state.counters["selected"] = double(f.selection.size());
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_SelectionOf100BlocksRoutesKept)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::add_min_max_statistics);
 

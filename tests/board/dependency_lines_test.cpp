@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -35,6 +36,7 @@ struct Board {
     std::set<std::int64_t> selected;
     bool show_all = false;
     bool gesture = false;
+    DependencyRouteCache* cache = nullptr;
 
     void draw(std::int64_t id, int first_unit, int line) {
         records.push_back({id, RouteRect{double(first_unit * 32), double(line * L),
@@ -49,6 +51,7 @@ struct Board {
         input.selected_ids = selected;
         input.show_all = show_all;
         input.gesture_in_progress = gesture;
+        input.route_cache = cache;
         return build_dependency_drawing(input);
     }
 };
@@ -226,6 +229,109 @@ TEST(DependencyLines, RelationsNeedBothEndsDrawn) {
     board.state.blocks[0].depends_on = block(0, {77}).depends_on;
     board.selected = {1};
     EXPECT_EQ(drawn(board.build()), (Drawn{{K::Selected, 1, 2}}));
+}
+
+// Each line's route points, in drawing order.
+std::vector<RoutePoints> line_routes(const DependencyDrawing& drawing) {
+    std::vector<RoutePoints> out;
+    for (const DependencyLine& line : drawing.lines) {
+        out.push_back(drawing.routes[static_cast<std::size_t>(line.route)].points);
+    }
+    return out;
+}
+
+TEST(DependencyLines, KeptRoutesFollowTheGeometry) {
+    // 1 → 2 on line 1 with block 3 between them, and 4 → 5 two lines apart; 3 forces a detour.
+    Board board;
+    board.state.blocks = {block(1), block(2, {1}), block(3), block(4), block(5, {4})};
+    board.draw(1, 0, 1);
+    board.draw(2, 12, 1);
+    board.draw(3, 5, 1);
+    board.draw(4, 0, 4);
+    board.draw(5, 6, 6);
+    DependencyRouteCache cache;
+    Board cached = board;
+    cached.cache = &cache;
+    // Each step changes what is drawn; the kept routes must always equal fresh ones.
+    const std::vector<std::pair<const char*, std::function<void(Board&)>>> steps = {
+        {"show all", [](Board& b) { b.show_all = true; }},
+        {"selection", [](Board& b) { b.show_all = false, b.selected = {5}; }},
+        {"both", [](Board& b) { b.show_all = true, b.selected = {1}; }},
+        {"obstacle moved away",
+         [](Board& b) { b.records[2].rect.top += 3 * L, b.records[2].rect.bottom += 3 * L; }},
+        {"obstacle back",
+         [](Board& b) { b.records[2].rect.top -= 3 * L, b.records[2].rect.bottom -= 3 * L; }},
+        {"lines placed lower",
+         [](Board& b) {
+             for (DependencyEnd& end : b.records) {
+                 end.rect.top += 8, end.rect.bottom += 8;
+             }
+         }},
+        {"block hidden", [](Board& b) { b.records.erase(b.records.begin() + 2); }},
+    };
+    std::vector<RoutePoints> detour;
+    for (const auto& [name, change] : steps) {
+        SCOPED_TRACE(name);
+        change(board);
+        change(cached);
+        const DependencyDrawing fresh = board.build();
+        const DependencyDrawing kept = cached.build();
+        EXPECT_EQ(drawn(kept), drawn(fresh));
+        EXPECT_EQ(line_routes(kept), line_routes(fresh));
+        for (std::size_t r = 0; r < fresh.routes.size(); ++r) {
+            EXPECT_EQ(kept.routes[r].bounds, fresh.routes[r].bounds);
+        }
+        // Line 0 is 1 → 2: around block 3 while it stands between them, straight once only the
+        // obstacle has moved (the ends kept their places, so only the geometry tells).
+        const std::string step(name);
+        if (step == "both" || step == "obstacle moved away") {
+            ASSERT_EQ(fresh.lines.size(), 3u);
+            EXPECT_EQ(line_routes(fresh)[0].size() == 2, step == "obstacle moved away");
+        }
+    }
+    // The selection steps kept the routes of the show-all step.
+    EXPECT_EQ(cache.size(), 2u);
+}
+
+TEST(DependencyLines, LinesMeetingAnAreaAreThoseWhoseBoundsMeetIt) {
+    // Lines short and long over 60 display lines (several bands): each block depends on the one
+    // before, and every fifth also on block 1, so some lines reach over the whole board.
+    Board board;
+    for (int i = 1; i <= 60; ++i) {
+        std::vector<std::int64_t> parents;
+        if (i > 1) {
+            parents.push_back(i - 1);
+        }
+        if (i > 2 && i % 5 == 0) {
+            parents.push_back(1);
+        }
+        board.state.blocks.push_back(block(i, parents));
+        board.draw(i, 3 * (i % 7), i - 1);
+    }
+    board.show_all = true;
+    board.selected = {30};
+    const DependencyDrawing drawing = board.build();
+    ASSERT_GT(drawing.lines.size(), 60u);
+    const std::vector<QRectF> areas = {
+        {0, 0, 2000, 2000},    // everything
+        {0, 600, 500, 100},    // inside one band
+        {0, 200, 500, 400},    // over a band boundary
+        {100, -50, 40, 60},    // above the first line and into it
+        {0, 1900, 500, 100},   // below every line
+        {-300, 0, 100, 2000},  // left of every line
+        {0, 511.5, 2000, 1},   // a thin strip
+    };
+    for (const QRectF& area : areas) {
+        std::vector<std::uint32_t> expected;
+        for (std::size_t i = 0; i < drawing.lines.size(); ++i) {
+            if (drawing.routes[std::size_t(drawing.lines[i].route)].bounds.intersects(area)) {
+                expected.push_back(std::uint32_t(i));
+            }
+        }
+        EXPECT_EQ(drawing.lines_meeting(area), expected)
+            << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+    }
+    EXPECT_TRUE(DependencyDrawing{}.lines_meeting({0, 0, 100, 100}).empty());
 }
 
 TEST(DependencyLines, RouteBoundsHoldTheLineAndItsHead) {

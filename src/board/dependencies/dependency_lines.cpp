@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -12,29 +14,6 @@
 namespace vantrelle {
 
 namespace {
-
-// The two ends' rectangles name a route: relations drawn between the same places (clones stacked
-// on one line, a block drawn twice) get the same route, since the obstacles are then the same
-// blocks too.
-struct RouteKey {
-    RouteRect parent;
-    RouteRect child;
-    bool operator==(const RouteKey&) const = default;
-};
-
-struct RouteKeyHash {
-    std::size_t operator()(const RouteKey& key) const {
-        std::size_t hash = 1469598103934665603ULL;
-        for (const double value :
-             {key.parent.left, key.parent.top, key.parent.right, key.parent.bottom, key.child.left,
-              key.child.top, key.child.right, key.child.bottom}) {
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, &value, sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ULL;
-        }
-        return hash;
-    }
-};
 
 struct Relation {
     std::int64_t parent_id;
@@ -45,61 +24,120 @@ struct Relation {
     int child_group;
 };
 
+// Ids grouped by a small integer key, in flat arrays: a redraw makes one per pass, and a vector
+// per key would cost an allocation for each of thousands of blocks.
+class FlatGroups {
+public:
+    // keys[i] in [0, key_count) or negative (left out); values[i] is listed under keys[i], in
+    // order.
+    template <class T>
+    FlatGroups(std::size_t key_count, const std::vector<int>& keys, const std::vector<T>& values)
+        : offsets_(key_count + 1, 0) {
+        for (const int key : keys) {
+            if (key >= 0) {
+                ++offsets_[static_cast<std::size_t>(key) + 1];
+            }
+        }
+        for (std::size_t k = 0; k < key_count; ++k) {
+            offsets_[k + 1] += offsets_[k];
+        }
+        values_.resize(offsets_[key_count]);
+        std::vector<std::uint32_t> filled(offsets_.begin(), offsets_.end() - 1);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] >= 0) {
+                values_[filled[static_cast<std::size_t>(keys[i])]++] =
+                    static_cast<std::int64_t>(values[i]);
+            }
+        }
+    }
+    FlatGroups() = default;
+
+    std::span<const std::int64_t> operator[](std::size_t key) const {
+        return {values_.data() + offsets_[key], values_.data() + offsets_[key + 1]};
+    }
+
+private:
+    std::vector<std::uint32_t> offsets_;
+    std::vector<std::int64_t> values_;
+};
+
 // The per-pass indexes over the state and the drawn records.
 class DependencyIndex {
 public:
     explicit DependencyIndex(const DependencyDrawingInput& input) : input_(input) {
         const ProjectState& state = *input.state;
-        block_of_id_.reserve(state.blocks.size());
-        group_of_id_.reserve(state.blocks.size());
+        slot_of_id_.reserve(state.blocks.size());
         std::unordered_map<std::string, int> group_of_key;
+        std::vector<int> group_keys(state.blocks.size(), -1);
+        std::vector<std::int64_t> ids(state.blocks.size());
+        int group_count = 0;
         for (std::size_t i = 0; i < state.blocks.size(); ++i) {
             const Block& block = state.blocks[i];
-            if (!block_of_id_.emplace(block.id, i).second) {
-                continue;  // a repeated id names the first block, as the rules read it
+            ids[i] = block.id;
+            // A repeated id names the first block, as the rules read it.
+            const auto [slot, added] = slot_of_id_.emplace(block.id, Slot{i, -1});
+            if (!added) {
+                continue;
             }
             int group = -1;
             if (!block.clone_group_id.is_null()) {
-                const auto [found, added] = group_of_key.emplace(
-                    clone_group_key(block.clone_group_id), static_cast<int>(groups_.size()));
-                group = found->second;
-                if (added) {
-                    groups_.emplace_back();
+                group = group_of_key.emplace(clone_group_key(block.clone_group_id), group_count)
+                            .first->second;
+                if (group == group_count) {
+                    ++group_count;
                 }
             } else {
-                group = static_cast<int>(groups_.size());
-                groups_.emplace_back();
+                group = group_count++;
             }
-            groups_[static_cast<std::size_t>(group)].push_back(block.id);
-            group_of_id_.emplace(block.id, group);
+            slot->second.group = group;
+            group_keys[i] = group;
         }
+        group_count_ = static_cast<std::size_t>(group_count);
+        groups_ = FlatGroups(group_count_, group_keys, ids);
+        // The drawn records of each block, by the block's position in the state.
+        std::vector<int> record_keys(input.records.size(), -1);
+        std::vector<int> record_numbers(input.records.size());
         for (std::size_t r = 0; r < input.records.size(); ++r) {
-            records_of_id_[input.records[r].block_id].push_back(static_cast<int>(r));
+            record_numbers[r] = static_cast<int>(r);
+            if (const auto found = slot_of_id_.find(input.records[r].block_id);
+                found != slot_of_id_.end()) {
+                record_keys[r] = static_cast<int>(found->second.block);
+            }
         }
+        records_ = FlatGroups(state.blocks.size(), record_keys, record_numbers);
     }
 
     int group_of(std::int64_t id) const {
-        const auto found = group_of_id_.find(id);
-        return found == group_of_id_.end() ? -1 : found->second;
+        const auto found = slot_of_id_.find(id);
+        return found == slot_of_id_.end() ? -1 : found->second.group;
     }
-    const std::vector<std::int64_t>& group(int group) const {
+    std::span<const std::int64_t> group(int group) const {
         return groups_[static_cast<std::size_t>(group)];
     }
-    std::size_t group_count() const { return groups_.size(); }
-    bool exists(std::int64_t id) const { return block_of_id_.contains(id); }
-    const Block& block(std::int64_t id) const { return input_.state->blocks[block_of_id_.at(id)]; }
-    const std::vector<int>& records_of(std::int64_t id) const {
-        static const std::vector<int> none;
-        const auto found = records_of_id_.find(id);
-        return found == records_of_id_.end() ? none : found->second;
+    std::size_t group_count() const { return group_count_; }
+    bool exists(std::int64_t id) const { return slot_of_id_.contains(id); }
+    const Block& block(std::int64_t id) const {
+        return input_.state->blocks[slot_of_id_.at(id).block];
+    }
+    // Record positions (as int64) of the block with this id.
+    std::span<const std::int64_t> records_of(std::int64_t id) const {
+        const auto found = slot_of_id_.find(id);
+        if (found == slot_of_id_.end()) {
+            return {};
+        }
+        return records_[found->second.block];
     }
 
 private:
+    struct Slot {
+        std::size_t block;  // position in the state
+        int group;
+    };
     const DependencyDrawingInput& input_;
-    std::unordered_map<std::int64_t, std::size_t> block_of_id_;
-    std::unordered_map<std::int64_t, int> group_of_id_;
-    std::vector<std::vector<std::int64_t>> groups_;
-    std::unordered_map<std::int64_t, std::vector<int>> records_of_id_;
+    std::unordered_map<std::int64_t, Slot> slot_of_id_;
+    std::size_t group_count_ = 0;
+    FlatGroups groups_;
+    FlatGroups records_;
 };
 
 std::vector<std::uint8_t> build_markers(const DependencyDrawingInput& input,
@@ -167,6 +205,53 @@ DependencyRoute make_route(RoutePoints points) {
 
 }  // namespace
 
+std::size_t DependencyRouteKeyHash::operator()(const DependencyRouteKey& key) const {
+    std::size_t hash = 1469598103934665603ULL;
+    for (const double value : {key.parent.left, key.parent.top, key.parent.right, key.parent.bottom,
+                               key.child.left, key.child.top, key.child.right, key.child.bottom}) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+void DependencyRouteCache::use_geometry(std::span<const DependencyEnd> records, double rows_top,
+                                        int line_height) {
+    // Compared in full, not by a hash: a collision would draw stale routes.
+    const bool same =
+        rows_top == rows_top_ && line_height == line_height_ && records.size() == rects_.size() &&
+        std::equal(
+            records.begin(), records.end(), rects_.begin(),
+            [](const DependencyEnd& end, const RouteRect& rect) { return end.rect == rect; });
+    if (same) {
+        return;
+    }
+    routes_.clear();
+    rects_.clear();
+    rects_.reserve(records.size());
+    for (const DependencyEnd& record : records) {
+        rects_.push_back(record.rect);
+    }
+    rows_top_ = rows_top;
+    line_height_ = line_height;
+}
+
+const DependencyRoute* DependencyRouteCache::find(const DependencyRouteKey& key) const {
+    const auto found = routes_.find(key);
+    return found == routes_.end() ? nullptr : &found->second;
+}
+
+void DependencyRouteCache::store(const DependencyRouteKey& key, const DependencyRoute& route) {
+    routes_.insert_or_assign(key, route);
+}
+
+void DependencyRouteCache::clear() {
+    routes_.clear();
+    rects_.clear();
+    line_height_ = -1;
+}
+
 std::string_view dependency_line_color(DependencyLineKind kind) {
     switch (kind) {
         case DependencyLineKind::All:
@@ -208,7 +293,101 @@ ArrowHead make_arrow_head(const QPointF& from, const QPointF& tip, double line_w
     return head;
 }
 
+namespace {
+
+// Bands a few lines tall: a view shows a handful of them, and a band lists few lines beyond
+// the ones it shows.
+constexpr double LINE_BAND_HEIGHT = 256;
+// Bands are capped so bounds far off the board cannot make the index large.
+constexpr double MAX_LINE_BANDS = 1 << 16;
+
+void index_line_bands(DependencyDrawing& drawing) {
+    drawing.band_offsets.clear();
+    drawing.band_lines.clear();
+    if (drawing.lines.empty()) {
+        return;
+    }
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (const DependencyRoute& route : drawing.routes) {
+        top = std::min(top, route.bounds.top());
+        bottom = std::max(bottom, route.bounds.bottom());
+    }
+    drawing.band_top = top;
+    drawing.band_height = std::max(LINE_BAND_HEIGHT, (bottom - top) / MAX_LINE_BANDS);
+    const auto bands = static_cast<std::size_t>((bottom - top) / drawing.band_height) + 1;
+    const auto band_of = [&](double y) {
+        const double band = std::floor((y - drawing.band_top) / drawing.band_height);
+        return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(bands - 1)));
+    };
+    std::vector<std::uint32_t>& offsets = drawing.band_offsets;
+    offsets.assign(bands + 1, 0);
+    const auto span_of = [&](const DependencyLine& line) {
+        const QRectF& bounds = drawing.routes[static_cast<std::size_t>(line.route)].bounds;
+        return std::make_pair(band_of(bounds.top()), band_of(bounds.bottom()));
+    };
+    for (const DependencyLine& line : drawing.lines) {
+        const auto [first, last] = span_of(line);
+        for (std::size_t band = first; band <= last; ++band) {
+            ++offsets[band + 1];
+        }
+    }
+    for (std::size_t band = 0; band < bands; ++band) {
+        offsets[band + 1] += offsets[band];
+    }
+    drawing.band_lines.resize(offsets[bands]);
+    std::vector<std::uint32_t> filled(offsets.begin(), offsets.end() - 1);
+    for (std::size_t i = 0; i < drawing.lines.size(); ++i) {
+        const auto [first, last] = span_of(drawing.lines[i]);
+        for (std::size_t band = first; band <= last; ++band) {
+            drawing.band_lines[filled[band]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+DependencyDrawing build_lines(const DependencyDrawingInput& input);
+
+}  // namespace
+
+std::vector<std::uint32_t> DependencyDrawing::lines_meeting(const QRectF& area) const {
+    std::vector<std::uint32_t> out;
+    const std::size_t bands = band_offsets.empty() ? 0 : band_offsets.size() - 1;
+    if (bands == 0 || area.bottom() < band_top ||
+        area.top() > band_top + static_cast<double>(bands) * band_height) {
+        return out;
+    }
+    const auto band_of = [&](double y) {
+        const double band = std::floor((y - band_top) / band_height);
+        return static_cast<std::size_t>(std::clamp(band, 0.0, static_cast<double>(bands - 1)));
+    };
+    const std::size_t first = band_of(area.top());
+    const std::size_t last = band_of(area.bottom());
+    for (std::size_t band = first; band <= last; ++band) {
+        for (std::uint32_t k = band_offsets[band]; k < band_offsets[band + 1]; ++k) {
+            const std::uint32_t i = band_lines[k];
+            const QRectF& bounds = routes[static_cast<std::size_t>(lines[i].route)].bounds;
+            // A line over several bands is taken in the first one the area shares.
+            if (band != std::max(first, band_of(bounds.top())) || !bounds.intersects(area)) {
+                continue;
+            }
+            out.push_back(i);
+        }
+    }
+    if (first != last) {
+        std::sort(out.begin(), out.end());
+    }
+    return out;
+}
+
 DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) {
+    DependencyDrawing drawing = build_lines(input);
+    index_line_bands(drawing);
+    return drawing;
+}
+
+namespace {
+
+DependencyDrawing build_lines(const DependencyDrawingInput& input) {
     DependencyDrawing drawing;
     if (input.state == nullptr) {
         return drawing;
@@ -221,8 +400,9 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
     std::unordered_set<std::int64_t> selected;
     for (const std::int64_t id : input.selected_ids) {
         if (const int group = index.group_of(id); group >= 0) {
-            const auto& ids = index.group(group);
-            selected.insert(ids.begin(), ids.end());
+            for (const std::int64_t member : index.group(group)) {
+                selected.insert(member);
+            }
         }
     }
     const bool draw_lines = input.show_all || (!selected.empty() && !input.gesture_in_progress);
@@ -230,40 +410,68 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
         return drawing;
     }
 
-    // Relations: every drawn record of the parent's group with every drawn record of the
-    // child's group, once per pair of records; and which groups depend on which.
-    std::vector<Relation> relations;
-    std::vector<std::vector<int>> neighbours(index.group_count());
-    std::unordered_set<std::uint64_t> seen_pairs;
+    // Which groups depend on which, in the order the children list them.
+    std::vector<std::pair<int, int>> group_pairs;  // (parent group, child group)
     for (const Block& child : state.blocks) {
         const int child_group = index.group_of(child.id);
         if (child.depends_on.empty() || child_group < 0 || &index.block(child.id) != &child) {
             continue;
         }
         for (const std::int64_t parent_id : get_dependency_parent_ids(child)) {
-            if (!index.exists(parent_id)) {
-                continue;
+            if (index.exists(parent_id)) {
+                group_pairs.emplace_back(index.group_of(parent_id), child_group);
             }
-            const int parent_group = index.group_of(parent_id);
-            neighbours[static_cast<std::size_t>(parent_group)].push_back(child_group);
-            neighbours[static_cast<std::size_t>(child_group)].push_back(parent_group);
-            for (const std::int64_t p : index.group(parent_group)) {
-                for (const int parent_record : index.records_of(p)) {
-                    for (const std::int64_t c : index.group(child_group)) {
-                        for (const int child_record : index.records_of(c)) {
-                            const auto pair = (static_cast<std::uint64_t>(parent_record) << 32) |
-                                              static_cast<std::uint32_t>(child_record);
-                            if (parent_record == child_record || !seen_pairs.insert(pair).second) {
-                                continue;
-                            }
-                            relations.push_back(
-                                {p, c, parent_record, child_record, parent_group, child_group});
+        }
+    }
+    // A pair of records belongs to one pair of groups, so relations are unique once each pair
+    // of groups is taken at its first mention (clones repeat their group's dependences).
+    std::vector<std::uint32_t> by_pair(group_pairs.size());
+    for (std::size_t i = 0; i < by_pair.size(); ++i) {
+        by_pair[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(by_pair.begin(), by_pair.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return group_pairs[a] < group_pairs[b] || (group_pairs[a] == group_pairs[b] && a < b);
+    });
+    std::vector<bool> first_mention(group_pairs.size(), false);
+    for (std::size_t k = 0; k < by_pair.size(); ++k) {
+        first_mention[by_pair[k]] =
+            k == 0 || group_pairs[by_pair[k]] != group_pairs[by_pair[k - 1]];
+    }
+
+    // Relations: every drawn record of the parent's group with every drawn record of the
+    // child's group, once per pair of records.
+    std::vector<Relation> relations;
+    for (std::size_t i = 0; i < group_pairs.size(); ++i) {
+        if (!first_mention[i]) {
+            continue;
+        }
+        const auto [parent_group, child_group] = group_pairs[i];
+        for (const std::int64_t p : index.group(parent_group)) {
+            for (const std::int64_t parent_at : index.records_of(p)) {
+                for (const std::int64_t c : index.group(child_group)) {
+                    for (const std::int64_t child_at : index.records_of(c)) {
+                        if (parent_at != child_at) {
+                            relations.push_back({p, c, static_cast<int>(parent_at),
+                                                 static_cast<int>(child_at), parent_group,
+                                                 child_group});
                         }
                     }
                 }
             }
         }
     }
+    // The dependences between groups, either way, for the walk from the selection.
+    std::vector<int> edge_from;
+    std::vector<int> edge_to;
+    edge_from.reserve(2 * group_pairs.size());
+    edge_to.reserve(2 * group_pairs.size());
+    for (const auto& [parent_group, child_group] : group_pairs) {
+        edge_from.push_back(parent_group);
+        edge_to.push_back(child_group);
+        edge_from.push_back(child_group);
+        edge_to.push_back(parent_group);
+    }
+    const FlatGroups neighbours(index.group_count(), edge_from, edge_to);
     drawing.relation_count = relations.size();
 
     // The groups reachable from the selection over dependences, either way.
@@ -279,31 +487,49 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
     while (!queue.empty()) {
         const int group = queue.front();
         queue.pop_front();
-        for (const int next : neighbours[static_cast<std::size_t>(group)]) {
+        for (const std::int64_t next : neighbours[static_cast<std::size_t>(group)]) {
             if (!connected[static_cast<std::size_t>(next)]) {
                 connected[static_cast<std::size_t>(next)] = true;
-                queue.push_back(next);
+                queue.push_back(static_cast<int>(next));
             }
         }
     }
 
-    std::vector<RouteRect> rects;
-    rects.reserve(input.records.size());
-    for (const DependencyEnd& record : input.records) {
-        rects.push_back(record.rect);
+    // The obstacle index is made only when a route is missing from the cache.
+    std::optional<RouteObstacleIndex> obstacles;
+    if (input.route_cache != nullptr) {
+        input.route_cache->use_geometry(input.records, input.rows_top, input.line_height);
     }
-    const RouteObstacleIndex obstacles(std::move(rects), input.rows_top, input.line_height);
-    std::unordered_map<RouteKey, int, RouteKeyHash> route_of;
+    std::unordered_map<DependencyRouteKey, int, DependencyRouteKeyHash> route_of;
+    route_of.reserve(relations.size());
     const auto add_line = [&](const Relation& relation, DependencyLineKind kind) {
         const RouteRect& parent =
-            obstacles.rects()[static_cast<std::size_t>(relation.parent_record)];
-        const RouteRect& child = obstacles.rects()[static_cast<std::size_t>(relation.child_record)];
-        auto [found, added] =
-            route_of.emplace(RouteKey{parent, child}, static_cast<int>(drawing.routes.size()));
+            input.records[static_cast<std::size_t>(relation.parent_record)].rect;
+        const RouteRect& child =
+            input.records[static_cast<std::size_t>(relation.child_record)].rect;
+        const DependencyRouteKey key{parent, child};
+        auto [found, added] = route_of.emplace(key, static_cast<int>(drawing.routes.size()));
         if (added) {
-            drawing.routes.push_back(make_route(build_dependency_route(
-                obstacles, static_cast<std::size_t>(relation.parent_record),
-                static_cast<std::size_t>(relation.child_record), input.line_height)));
+            const DependencyRoute* known =
+                input.route_cache != nullptr ? input.route_cache->find(key) : nullptr;
+            if (known != nullptr) {
+                drawing.routes.push_back(*known);
+            } else {
+                if (!obstacles) {
+                    std::vector<RouteRect> rects;
+                    rects.reserve(input.records.size());
+                    for (const DependencyEnd& record : input.records) {
+                        rects.push_back(record.rect);
+                    }
+                    obstacles.emplace(std::move(rects), input.rows_top, input.line_height);
+                }
+                drawing.routes.push_back(make_route(build_dependency_route(
+                    *obstacles, static_cast<std::size_t>(relation.parent_record),
+                    static_cast<std::size_t>(relation.child_record), input.line_height)));
+                if (input.route_cache != nullptr) {
+                    input.route_cache->store(key, drawing.routes.back());
+                }
+            }
         }
         drawing.lines.push_back({kind, relation.parent_id, relation.child_id,
                                  relation.parent_record, relation.child_record, found->second});
@@ -334,6 +560,8 @@ DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input) 
     }
     return drawing;
 }
+
+}  // namespace
 
 DependencyMarkerShapes get_dependency_marker_shapes(double x_start, double x_end, double y_start,
                                                     double y_end, std::uint8_t flags) {

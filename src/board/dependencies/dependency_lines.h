@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -68,6 +69,16 @@ struct DependencyDrawing {
     std::vector<DependencyLine> lines;  // drawing order
     std::vector<std::uint8_t> markers;  // per drawn record
     std::size_t relation_count = 0;     // relations found, drawn or not
+    // The lines by horizontal band of the board (each band lists, in drawing order, the lines
+    // whose route bounds reach into it), so a repaint of a scrolled strip visits only the lines
+    // near it, never all of them.
+    double band_top = 0;
+    double band_height = 1;
+    std::vector<std::uint32_t> band_offsets;  // per band where its lines start; one more at the end
+    std::vector<std::uint32_t> band_lines;
+
+    // The positions in lines of those whose route bounds meet area, in drawing order.
+    std::vector<std::uint32_t> lines_meeting(const QRectF& area) const;
 
     std::uint8_t marker_of(std::size_t record) const {
         return record < markers.size() ? markers[record] : 0;
@@ -78,6 +89,39 @@ struct DependencyDrawing {
 struct DependencyEnd {
     std::int64_t block_id = 0;
     RouteRect rect;
+};
+
+// The two ends' rectangles name a route: relations drawn between the same places (clones stacked
+// on one line, a block drawn twice) get the same route, since the obstacles are then the same
+// blocks too.
+struct DependencyRouteKey {
+    RouteRect parent;
+    RouteRect child;
+    bool operator==(const DependencyRouteKey&) const = default;
+};
+struct DependencyRouteKeyHash {
+    std::size_t operator()(const DependencyRouteKey& key) const;
+};
+
+// Routes kept across layout passes. A route depends only on its two ends, the other drawn blocks
+// and the lines' placement, never on the selection, the colors or the texts: while those stay
+// the same, a selection change, the pulse or an edit of a text routes nothing again. Any change
+// of the drawn rectangles (a move, a scroll of the timeline range, a new block) forgets every
+// route, since any of them may have been an obstacle.
+class DependencyRouteCache {
+public:
+    // Keeps the routes when the geometry equals the last one, else forgets them all.
+    void use_geometry(std::span<const DependencyEnd> records, double rows_top, int line_height);
+    const DependencyRoute* find(const DependencyRouteKey& key) const;
+    void store(const DependencyRouteKey& key, const DependencyRoute& route);
+    std::size_t size() const { return routes_.size(); }
+    void clear();
+
+private:
+    std::vector<RouteRect> rects_;
+    double rows_top_ = 0;
+    int line_height_ = -1;
+    std::unordered_map<DependencyRouteKey, DependencyRoute, DependencyRouteKeyHash> routes_;
 };
 
 struct DependencyDrawingInput {
@@ -93,6 +137,9 @@ struct DependencyDrawingInput {
     // Ids of this project that entries in linked files name as parents (their blocks get the
     // parent marker); none: no linked file points here.
     const std::unordered_set<std::int64_t>* external_parent_ids = nullptr;
+    // Routes of earlier passes, kept by the caller (the layout cache keeps one); none: every
+    // route is made in this pass.
+    DependencyRouteCache* route_cache = nullptr;
 };
 
 DependencyDrawing build_dependency_drawing(const DependencyDrawingInput& input);

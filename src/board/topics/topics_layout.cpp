@@ -597,6 +597,7 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
     dependencies.show_all = state.show_all_dependences;
     dependencies.gesture_in_progress = input.interactive_drag;
     dependencies.external_parent_ids = input.external_parent_ids;
+    dependencies.route_cache = input.route_cache;
     layout.dependencies = build_dependency_drawing(dependencies);
     return layout;
 }
@@ -635,7 +636,11 @@ std::optional<int> get_center_on_today_x(std::optional<int> today_unit, int colu
 const TopicsLayout& TopicsLayoutCache::get(const TopicsLayoutKey& key,
                                            const std::function<TopicsLayoutInput()>& make_input) {
     if (!key_ || *key_ != key) {
-        layout_ = build_topics_layout(make_input());
+        TopicsLayoutInput input = make_input();
+        if (input.route_cache == nullptr) {
+            input.route_cache = &routes_;
+        }
+        layout_ = build_topics_layout(input);
         key_ = key;
         ++build_count_;
     }

@@ -206,6 +206,8 @@ struct TopicsLayoutInput {
     bool interactive_drag = false;
     // Blocks of this project that linked files name as parents (they carry the parent marker).
     const std::unordered_set<std::int64_t>* external_parent_ids = nullptr;
+    // Dependency routes kept across passes (the layout cache keeps one); none: routed afresh.
+    DependencyRouteCache* route_cache = nullptr;
 };
 
 struct TopicsLayout {
@@ -276,6 +278,8 @@ public:
 
 private:
     std::optional<TopicsLayoutKey> key_;
+    // Outlives the layouts: a rebuild for a new selection or text finds its routes here.
+    DependencyRouteCache routes_;
     TopicsLayout layout_;
     std::uint64_t build_count_ = 0;
 };
