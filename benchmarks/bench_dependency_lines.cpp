@@ -134,9 +134,16 @@ void BM_AllLines(benchmark::State& state) {
 }
 BENCHMARK(BM_AllLines)->Unit(benchmark::kMillisecond)->Apply(bench::add_min_max_statistics);
 
-void BM_SelectionOf100Blocks(benchmark::State& state) {
+// The lines of the selection: routed from scratch, or with the routes of an earlier pass over the
+// same geometry kept (what a user meets when only the selection changed).
+void selection_lines(benchmark::State& state, bool routes_kept) {
     Fixture& f = fixture();
-    const DependencyDrawingInput input = f.input(false, f.selection);
+    DependencyRouteCache cache;
+    DependencyDrawingInput input = f.input(false, f.selection);
+    if (routes_kept) {
+        input.route_cache = &cache;
+        build_dependency_drawing(input);  // the pass before, same geometry
+    }
     std::size_t lines = 0;
     for (auto _ : state) {
         const DependencyDrawing drawing = build_dependency_drawing(input);
@@ -146,24 +153,16 @@ void BM_SelectionOf100Blocks(benchmark::State& state) {
     state.counters["selected"] = double(f.selection.size());
     state.counters["lines"] = double(lines);
 }
+
+void BM_SelectionOf100Blocks(benchmark::State& state) {
+    selection_lines(state, false);
+}
 BENCHMARK(BM_SelectionOf100Blocks)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::add_min_max_statistics);
 
 void BM_SelectionOf100BlocksRoutesKept(benchmark::State& state) {
-    Fixture& f = fixture();
-    DependencyRouteCache cache;
-    DependencyDrawingInput input = f.input(false, f.selection);
-    input.route_cache = &cache;
-    build_dependency_drawing(input);  // the pass before, same geometry
-    std::size_t lines = 0;
-    for (auto _ : state) {
-        const DependencyDrawing drawing = build_dependency_drawing(input);
-        lines = drawing.lines.size();
-        benchmark::DoNotOptimize(drawing.routes.data());
-    }
-    state.counters["selected"] = double(f.selection.size());
-    state.counters["lines"] = double(lines);
+    selection_lines(state, true);
 }
 BENCHMARK(BM_SelectionOf100BlocksRoutesKept)
     ->Unit(benchmark::kMillisecond)
