@@ -13,6 +13,7 @@
 //   BM_RawDump                 nlohmann dump() of that tree
 // After the runs: the ratios, and the memory of a lifecycle holding the project with 20 undo
 // snapshots (resident size of the process, and the snapshots' own bytes).
+#include "bench_process.h"
 #include "bench_support.h"
 #include "core/container/project_file.h"
 #include "core/lifecycle/project_lifecycle.h"
@@ -27,7 +28,6 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,14 +210,6 @@ void BM_RawDump(benchmark::State& bench) {
 }
 BENCHMARK(BM_RawDump)->Apply(with_min_max);
 
-std::size_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -246,21 +238,18 @@ int measure_memory(bool keep_file) {
     QTemporaryDir dir;
     dir.setAutoRemove(!keep_file);
     const QString project_path = dir.filePath(QStringLiteral("memory.vt"));
-    const pid_t child = fork();
-    if (child == 0) {
+    const bool written = bench::succeeds_in_child_process([&] {
         ProjectFile writer;
         writer.set_current_project_path(project_path);
-        const bool written = writer.write_state_to_current_project(fixture().with_photos);
+        const bool saved = writer.write_state_to_current_project(fixture().with_photos);
         fixture().dir.remove();
-        _exit(written ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+        return saved;
+    });
+    if (!written) {
         std::fprintf(stderr, "cannot write the project\n");
         return 1;
     }
-    const std::size_t before = resident_bytes();
+    const std::size_t before = bench::resident_bytes();
     ProjectState state;
     ProjectFile file;
     QuietHost host{state};
@@ -285,12 +274,12 @@ int measure_memory(bool keep_file) {
     std::printf("Memory of the open project with %zu undo snapshots (%d failed writes):\n",
                 lifecycle.undo_stack().size(), host.failures);
     std::printf("  resident size of the process               %7.1f MB\n",
-                static_cast<double>(resident_bytes()) / 1e6);
+                static_cast<double>(bench::resident_bytes()) / 1e6);
     std::printf("  (before the project was opened             %7.1f MB)\n",
                 static_cast<double>(before) / 1e6);
     malloc_trim(0);
     std::printf("  the same after giving free heap back       %7.1f MB\n",
-                static_cast<double>(resident_bytes()) / 1e6);
+                static_cast<double>(bench::resident_bytes()) / 1e6);
     std::printf("  undo snapshots' own bytes                  %7.1f MB\n",
                 static_cast<double>(lifecycle.undo_stack().memory_size()) / 1e6);
     std::printf("  kept compressed photos                     %7.1f MB\n",

@@ -11,6 +11,7 @@
 // it, takes 20 edits (20 undo snapshots, each written by the writer thread) and reports its
 // resident size.
 #include <benchmark/benchmark.h>
+#include "../bench_process.h"
 #include "../bench_support.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,37 +147,24 @@ void BM_StartupToFirstPaint(benchmark::State& bench) {
 }
 BENCHMARK(BM_StartupToFirstPaint)->Apply(with_min_max);
 
-std::size_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 int measure_editor_memory() {
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("memory.vt"));
     // Generated and written by a child process, so that nothing of the generator stays in this
     // one's heap.
-    const pid_t child = fork();
-    if (child == 0) {
+    const bool written = bench::succeeds_in_child_process([&] {
         Json state = tools::generate_project_state({});
         ProjectFile writer;
         writer.set_current_project_path(project);
-        const bool written =
-            tools::attach_generated_photos(state, dir.filePath(QStringLiteral("photos")),
-                                           PHOTO_COUNT, PHOTO_SIZE) == PHOTO_COUNT &&
-            writer.write_state_to_current_project(state);
-        _exit(written ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+        return tools::attach_generated_photos(state, dir.filePath(QStringLiteral("photos")),
+                                              PHOTO_COUNT, PHOTO_SIZE) == PHOTO_COUNT &&
+               writer.write_state_to_current_project(state);
+    });
+    if (!written) {
         std::fprintf(stderr, "cannot write the project\n");
         return 1;
     }
-    const std::size_t before = resident_bytes();
+    const std::size_t before = bench::resident_bytes();
     StartupEnvironment environment = StartupEnvironment::with_program_dir(
         dir.filePath(QStringLiteral("data")), QCoreApplication::applicationDirPath(),
         dir.filePath(QStringLiteral("home")));
@@ -186,7 +173,7 @@ int measure_editor_memory() {
     window.resize(1920, 1080);
     window.show();
     const QPixmap painted = window.grab();
-    const std::size_t opened = resident_bytes();
+    const std::size_t opened = bench::resident_bytes();
     if (window.state().blocks.empty()) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;
@@ -204,7 +191,7 @@ int measure_editor_memory() {
                 window.lifecycle().undo_stack().size(),
                 window.lifecycle().has_unsaved_changes() ? "a write failed" : "all written");
     std::printf("  resident size of the process               %7.1f MB\n",
-                static_cast<double>(resident_bytes()) / 1e6);
+                static_cast<double>(bench::resident_bytes()) / 1e6);
     std::printf("  (after opening and painting                %7.1f MB)\n",
                 static_cast<double>(opened) / 1e6);
     std::printf("  (before the window was made                %7.1f MB)\n",
