@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QDate>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/model/project_state.h"
+
+// The People board as data: which lines are shown, in what order, and which line every (block,
+// team) stands on. Pure functions of the state and the view settings: drawing the board never
+// writes an assignment or a line count back; only an edit does (and records an undo step).
+namespace vantrelle {
+
+// Names one People line: (team, dev index or none for the team's unassigned lines, line index).
+struct PeopleRowKey {
+    std::string team_tag;
+    std::optional<std::int64_t> dev_index;
+    std::int64_t line_index = 0;
+
+    auto operator<=>(const PeopleRowKey&) const = default;
+    bool operator==(const PeopleRowKey&) const = default;
+};
+
+// One shown line. For unassigned lines last_name is empty here; the view puts the localized
+// "not_assigned" text there.
+struct PeopleRow {
+    PeopleRowKey key;
+    std::int64_t line_count = 1;  // the dev's (or the team's unassigned) shown line count
+    std::string last_name;
+    std::string first_name;
+    std::string image_path;
+    bool is_unassigned() const { return !key.dev_index.has_value(); }
+
+    bool operator==(const PeopleRow&) const = default;
+};
+
+// The People mode's line visibility by line key. Held in memory only, never in files.
+struct PeopleLineVisibility {
+    std::set<PeopleRowKey> hidden;
+    std::optional<std::set<PeopleRowKey>> isolated;
+
+    bool operator==(const PeopleLineVisibility&) const = default;
+};
+
+// A line that linked files' ghost blocks occupy (their team, dev or none, line and dates); empty
+// while no file is linked.
+struct PeopleGhostSlot {
+    PeopleRowKey key;
+    QDate start;
+    QDate end;
+
+    bool operator==(const PeopleGhostSlot&) const = default;
+};
+
+// Everything besides the state that decides the board. The text filter, visible teams and the
+// roadmap-row isolation/hiding are the People family's working values in state.active.
+struct PeopleLayoutInputs {
+    PeopleLineVisibility line_visibility;
+    // Ids of the selected blocks (multi-team ones force their lines) and of the block the warning
+    // navigation focuses.
+    std::vector<std::int64_t> selected_block_ids;
+    std::optional<std::int64_t> warning_focus_block_id;
+    // Ids of the blocks of the gesture under way: left out of ghost rebuilding, drawn last.
+    std::vector<std::int64_t> gesture_block_ids;
+    std::vector<PeopleGhostSlot> ghosts;
+
+    bool operator==(const PeopleLayoutInputs&) const = default;
+};
+
+// Where one (block, team) is drawn.
+struct PeoplePlacement {
+    std::size_t block_index = 0;
+    std::string team_tag;
+    int row = 0;  // display index into PeopleLayout::rows
+    // The line the block reads as standing on: its stored assignment when that line is shown,
+    // else the lane packing found (not written to the block).
+    PeopleRowKey key;
+    bool from_packing = false;
+
+    bool operator==(const PeoplePlacement&) const = default;
+};
+
+struct PeopleLayout {
+    std::vector<PeopleRow> rows;              // display order
+    std::map<PeopleRowKey, int> row_by_key;   // display index of every shown line
+    std::vector<PeoplePlacement> placements;  // one per drawn (block, team), in block order
+};
+
+// The dev a block's assignment for team names when that index is in the team's current devs
+// list; none for the unassigned lines, a missing assignment or an index outside the list. The one
+// reading of a block's dev for drawing, overlap tests and free-line searches.
+std::optional<std::int64_t> get_block_people_dev_index(const ProjectState& state,
+                                                       const Block& block, const std::string& team);
+
+// The first of the block's team tags that has an assignment, else its only tag, else none.
+std::optional<std::string> get_block_people_team_tag(const Block& block);
+
+// Lanes first-fit packing needs for these [start, end] spans (a lane is free for a span when its
+// last end is strictly before the span's start).
+std::int64_t count_packed_block_lanes(std::vector<std::pair<QDate, QDate>> spans);
+
+// Shown line counts: a dev's is the largest of its line_count, the lines its blocks need and the
+// ghosts' need; the unassigned count comes from the blocks that read as unassigned, so packing
+// always has a line for each of them.
+std::int64_t get_required_people_dev_line_count(const ProjectState& state, const std::string& team,
+                                                std::int64_t dev_index);
+std::int64_t get_people_unassigned_line_count(const ProjectState& state, const std::string& team);
+
+// Shown lines in display order, after team filter, forced lines, manual visibility and text
+// filter.
+std::vector<PeopleRow> compute_visible_people_rows(const ProjectState& state,
+                                                   const PeopleLayoutInputs& inputs);
+
+// Rows plus placements.
+PeopleLayout build_people_layout(const ProjectState& state, const PeopleLayoutInputs& inputs);
+
+// The last layout, kept while the state revision and the inputs stay the same.
+class PeopleLayoutCache {
+public:
+    // revision: raised by the owner at every change of the state.
+    const PeopleLayout& get(std::uint64_t revision, const ProjectState& state,
+                            const PeopleLayoutInputs& inputs);
+    std::uint64_t build_count() const { return build_count_; }
+
+private:
+    std::optional<std::uint64_t> revision_;
+    PeopleLayoutInputs inputs_;
+    PeopleLayout layout_;
+    std::uint64_t build_count_ = 0;
+};
+
+}  // namespace vantrelle
