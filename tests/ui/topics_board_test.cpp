@@ -316,6 +316,7 @@ TEST_F(TopicsBoardTest, TheBoardModeChoosesTheActiveBoard) {
     EXPECT_TRUE(view()->layout().lines.empty());
     window->set_board_mode(BoardMode::Topics);
     EXPECT_EQ(grid()->active_board(), view());
+    QApplication::processEvents();  // the entered board is laid out by the deferred refresh
     EXPECT_FALSE(view()->layout().lines.empty());
     EXPECT_EQ(window->lifecycle().undo_stack().size(), undo_depth) << "a view change";
 }

@@ -109,8 +109,8 @@ void VantrelleApp::construct(const QString& startup_path) {
 
     load_state();
     build_layout();
-    install_undo_shortcut();
     install_block_editing();
+    install_main_window_shortcut_bindtags();
     update_project_title();
     QTimer::singleShot(INITIAL_EXTERNAL_REDRAW_DELAY_MS, this,
                        [this] { redraw_after_initial_external_layout(); });
@@ -532,7 +532,9 @@ void VantrelleApp::update_save_button() {
 }
 
 void VantrelleApp::apply_state_to_widgets() {
-    // Every road that replaces the state (load, undo, new project) comes through here.
+    // Every road that replaces the state (load, undo, new project) comes through here. A board
+    // refresh still pending from a switch before it would place the view of another project.
+    board_switch_token_.raise();
     if (topics_view_ != nullptr) {
         topics_view_->state_replaced();
     }
@@ -547,78 +549,6 @@ void VantrelleApp::apply_state_to_widgets() {
     refresh_localized_widgets();
     update_save_button();
     // No redraw here: the callers redraw once when they are done (a load, an undo, a new project).
-}
-
-// ---- board modes ----
-
-void VantrelleApp::set_board_mode(const QString& board_or_label) {
-    set_board_mode(board_mode_from_label(board_or_label, t("per_people"), t("time_summary")));
-}
-
-void VantrelleApp::set_board_mode(BoardMode mode) {
-    // A board switch is a view change: redrawn and saved, no undo step.
-    const bool switched = lifecycle_->apply_view_change([&](ProjectState& state) {
-        if (!state.switch_board_mode(mode)) {
-            return false;
-        }
-        // The widgets take the entered family's values before the board is drawn.
-        if (filter_field_ != nullptr) {
-            filter_field_->set_filter_text_quietly(to_qstring(state.active.filter_text));
-        }
-        refresh_board_mode_menu();
-        apply_options_bar_theme();
-        apply_board_mode_layout();
-        return true;
-    });
-    if (!switched) {
-        refresh_board_mode_menu();
-    }
-}
-
-void VantrelleApp::switch_board_mode_by_tab() {
-    const BoardMode next =
-        state_.board_mode == BoardMode::People ? BoardMode::Topics : BoardMode::People;
-    set_board_mode(next);
-}
-
-BoardView* VantrelleApp::board_view_for(BoardMode mode) const {
-    switch (mode) {
-        case BoardMode::Topics:
-            return topics_view_;
-        case BoardMode::People:
-        case BoardMode::TimeSummary:
-            break;  // their views come with their boards
-    }
-    return nullptr;
-}
-
-void VantrelleApp::show_board_of_mode() {
-    BoardView* next = board_view_for(state_.board_mode);
-    if (next == active_board_) {
-        return;
-    }
-    if (active_board_ != nullptr) {
-        active_board_->deactivate();
-    }
-    active_board_ = next;
-    if (board_grid_ != nullptr) {
-        board_grid_->set_active_board(next);
-    }
-    if (next != nullptr) {
-        next->activate();
-    }
-}
-
-void VantrelleApp::apply_board_mode_layout() {
-    show_board_of_mode();
-    if (board_grid_ != nullptr) {
-        board_grid_->set_action_column_visible(state_.board_mode != BoardMode::TimeSummary);
-    }
-    if (ribbon_ != nullptr) {
-        if (RibbonButton* button = ribbon_->button("default_team")) {
-            ribbon_->set_ribbon_button_disabled(button, state_.is_people_family());
-        }
-    }
 }
 
 void VantrelleApp::set_display_mode(const QString& mode_or_label) {
@@ -645,7 +575,8 @@ void VantrelleApp::set_display_mode(const QString& mode_or_label) {
 }
 
 void VantrelleApp::draw_roadmap_grid() {
-    if (active_board_ != nullptr) {
+    // A board switch lays out in its deferred refresh, once for a burst of switches.
+    if (active_board_ != nullptr && !deferring_board_redraw_) {
         active_board_->relayout();
     }
     update_line_filter_buttons();

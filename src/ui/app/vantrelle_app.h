@@ -10,13 +10,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/app/board_switch.h"
 #include "core/app/editions.h"
 #include "core/app/startup.h"
 #include "core/container/project_file.h"
@@ -141,11 +144,39 @@ public:
     void restore_main_canvas_focus();
     QColor get_default_team_icon_color() const;
 
-    // Board modes (the drop-down and Tab).
+    // Board modes (vantrelle_app_boards.cpp): the drop-down, Tab and the commands of other parts.
+    // The state switches at once (and is saved); the board is laid out and placed by a deferred
+    // refresh, of which only the newest acts. Each board comes back where it was left; a first
+    // visit keeps the date under the middle of the window (Time Summary opens at its left end).
     void set_board_mode(const QString& board_or_label);  // a label or a mode's text
     void set_board_mode(BoardMode mode);
     void switch_board_mode_by_tab();
     void apply_board_mode_layout();
+    void store_board_mode_view(BoardMode mode);
+    std::optional<TimelineScreenAnchor> capture_timeline_screen_anchor() const;
+    void precompensate_timeline_for_left_width_change(int width_change);
+    void restore_timeline_screen_anchor(const TimelineScreenAnchor& anchor);
+    void refresh_board_after_mode_switch(BoardMode mode, std::uint64_t token,
+                                         std::optional<TimelineScreenAnchor> anchor,
+                                         std::optional<BoardScrollView> stored);
+    // Where each board was left, kept in memory across projects.
+    const std::map<BoardMode, BoardScrollView>& board_mode_views() const {
+        return board_mode_views_;
+    }
+    // How many deferred refreshes after a switch laid a board out.
+    std::uint64_t board_refreshes_after_switch() const { return board_refreshes_after_switch_; }
+    // F: find the one selected block on the other board. False (the key passes on) unless exactly
+    // one block is selected. The find itself is given by set_find_block_handler.
+    bool find_selected_block_in_mode();
+    void set_find_block_handler(std::function<void(std::int64_t block_id)> handler) {
+        find_block_handler_ = std::move(handler);
+    }
+    // Escape: ends a dependence picking; false when none is under way.
+    bool cancel_dependence_picking();
+    // A mouse gesture is under way on the board shown.
+    bool gesture_in_progress() const;
+    // A block text editor or a topic editor is open.
+    bool is_inline_editor_open() const;
     void set_display_mode(const QString& mode_or_label);
     // The board: full redraw after every change.
     void draw_roadmap_grid();
@@ -252,8 +283,9 @@ private:
     void load_state();
     void build_layout();
     void build_ribbon_sections();
-    void install_undo_shortcut();
     void install_block_editing();
+    // The key dispatch of the whole window (the "VantrelleMainShortcuts" bind tag).
+    void install_main_window_shortcut_bindtags();
     TopicsBoardHost make_topics_board_host();
     BoardView* board_view_for(BoardMode mode) const;
     // Makes the board of the state's mode the active one (no redraw).
@@ -325,6 +357,11 @@ private:
     std::unique_ptr<BlockEditContext> block_edit_context_;
     MainShortcuts* main_shortcuts_ = nullptr;
     QPointer<QMenu> team_tag_menu_;
+    std::map<BoardMode, BoardScrollView> board_mode_views_;
+    BoardSwitchToken board_switch_token_;
+    std::uint64_t board_refreshes_after_switch_ = 0;
+    bool deferring_board_redraw_ = false;
+    std::function<void(std::int64_t block_id)> find_block_handler_;
 };
 
 // The read-only edition: the same window with the Reader's edition values.

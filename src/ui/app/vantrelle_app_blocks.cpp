@@ -1,8 +1,7 @@
 // The window's part of block editing: it owns what outlives the project shown (the copy buffer,
-// the open overlap question), lends the boards its message boxes, and dispatches the block keys
-// to the board that is shown. The rules are the boards' and the core's.
+// the open overlap question), lends the boards its message boxes, and hands the block keys of the
+// key dispatch to the board that is shown. The rules are the boards' and the core's.
 #include "core/edit/block_edits.h"
-#include "ui/app/main_shortcuts.h"
 #include "ui/app/vantrelle_app.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
@@ -30,14 +29,6 @@ void VantrelleApp::install_block_editing() {
         const std::string& key = result.reason.empty() ? result.notice : result.reason;
         message_boxes_->show_information(this, t("dependence_type"), t(key));
     });
-
-    MainShortcutCommands commands;
-    commands.editor_enabled = [this] { return is_editor_enabled(); };
-    commands.delete_blocks = [this] { return delete_selected_blocks(); };
-    commands.copy_blocks = [this] { return copy_selected_blocks(); };
-    commands.paste_blocks = [this] { return paste_copied_blocks(); };
-    main_shortcuts_ = new MainShortcuts(this, std::move(commands), this);
-    main_shortcuts_->install();
 }
 
 bool VantrelleApp::delete_selected_blocks() {

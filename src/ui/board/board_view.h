@@ -3,6 +3,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstdint>
+#include <set>
+
 #include "board/board_hit.h"
 #include "ui/board/board_grid.h"
 
@@ -52,6 +55,12 @@ public:
     virtual void go_to_end() = 0;
     virtual int scroll_x() const = 0;
     virtual int scroll_y() const = 0;
+
+    // A press-drag-release is under way on the board: the window's key commands wait for its end
+    // rather than change the blocks it is moving.
+    virtual bool gesture_in_progress() const { return false; }
+    // The ids of the blocks selected on the board (find-block acts on exactly one).
+    virtual std::set<std::int64_t> selected_block_ids() const { return {}; }
 };
 
 }  // namespace vantrelle

@@ -5,9 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 
 #include "core/edit/block_edits.h"
@@ -217,15 +215,6 @@ void VantrelleApp::toggle_auto_save(bool enabled) {
 }
 
 // ---- undo ----
-
-void VantrelleApp::install_undo_shortcut() {
-    if (is_reader_mode()) {
-        return;
-    }
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { undo_last_action(); });
-}
 
 void VantrelleApp::undo_last_action() {
     lifecycle_->undo_last_action(is_block_text_editor_open());

@@ -103,6 +103,10 @@ TopicsBoardView::~TopicsBoardView() {
     }
 }
 
+bool TopicsBoardView::gesture_in_progress() const {
+    return interaction_->gesture_mode() != GestureMode::None || rows_->is_dragging();
+}
+
 void TopicsBoardView::activate() {
     active_ = true;
 }

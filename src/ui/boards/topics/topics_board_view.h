@@ -76,6 +76,8 @@ public:
     void mouse_release(BoardGrid::Column canvas, QMouseEvent& event) override;
     void wheel(QWheelEvent& event) override;
     void canvas_resized(BoardGrid::Column canvas) override;
+    bool gesture_in_progress() const override;
+    std::set<std::int64_t> selected_block_ids() const override { return selected_blocks(); }
     bool is_active() const { return active_; }
     // The selection, the gestures, the keys and the text editor of the board.
     TopicsInteraction& interaction() const { return *interaction_; }
