@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -408,6 +409,10 @@ TEST_F(BoardKeysTest, EachBoardComesBackWhereItWasLeft) {
     settle();
     EXPECT_EQ(horizontal()->value(), 777);
     EXPECT_EQ(vertical()->value(), 123);
+    // Set VANTRELLE_SCREENSHOT_DIR to see the board as it came back.
+    if (const QString keep = qEnvironmentVariable("VANTRELLE_SCREENSHOT_DIR"); !keep.isEmpty()) {
+        window->grab().save(QDir(keep).filePath(QStringLiteral("topics_after_switches.png")));
+    }
     // Kept in memory across projects.
     ASSERT_TRUE(window->load_project_from_path(file, true, false));
     EXPECT_EQ(window->board_mode_views().count(BoardMode::Topics), 1u);
