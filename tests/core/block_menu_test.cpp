@@ -93,6 +93,29 @@ TEST(BlockLinks, OnlyWebAndMailLinksOpen) {
 
 // ---- fixtures ----
 
+RoadmapRow topic_row(const char* topic, std::optional<std::int64_t> group = std::nullopt,
+                     bool is_group = false) {
+    RoadmapRow row;
+    row.topic = topic;
+    row.group_id = group;
+    row.is_group = is_group;
+    return row;
+}
+
+Dev dev(const char* last, const char* first) {
+    Dev d;
+    d.last_name = last;
+    d.first_name = first;
+    return d;
+}
+
+DependencyEntry depends_on(std::int64_t parent, DependenceType type) {
+    DependencyEntry entry;
+    entry.parent_id = parent;
+    entry.type = type;
+    return entry;
+}
+
 ProjectState menu_state() {
     ProjectState state;
     state.begin_date = QDate(2026, 3, 2);  // a Monday
@@ -100,8 +123,7 @@ ProjectState menu_state() {
     state.team_tags = {"API", "QA", "UI"};
     state.team_colors = {{"API", "#4f7fa8"}, {"UI", "#b64f4f"}, {"QA", "bad"}};
     state.active.visible_team_tags = state.team_tags;
-    state.rows = {RoadmapRow{"a"}, RoadmapRow{"b"}, RoadmapRow{"G", true, false, 1},
-                  RoadmapRow{"c", false, false, 1}};
+    state.rows = {topic_row("a"), topic_row("b"), topic_row("G", 1, true), topic_row("c", 1)};
     state.next_group_id = 2;
     return state;
 }
@@ -356,8 +378,8 @@ TEST(TeamReminders, PeopleLinesAvoidBlocksAbsencesAndGhosts) {
     for (const auto& c : cases) {
         ProjectState state = menu_state();
         state.board_mode = BoardMode::People;
-        state.devs_list["UI"] = {Dev{"Ada", "L"}, Dev{"Bo", "K"}};
-        state.devs_list["API"] = {Dev{"Cy", "M"}};
+        state.devs_list["UI"] = {dev("Ada", "L"), dev("Bo", "K")};
+        state.devs_list["API"] = {dev("Cy", "M")};
         state.team_reminders["UI"] = {{"review", true}};
         std::vector<PeopleGhostSlot> ghosts;
         if (c.ghost) {
@@ -379,8 +401,8 @@ TEST(TeamReminders, PeopleLinesAvoidBlocksAbsencesAndGhosts) {
 TEST(TeamReminders, PeopleBlocksTakeABlankTopicRowWithRoom) {
     ProjectState state = menu_state();
     state.board_mode = BoardMode::People;
-    state.rows.push_back(RoadmapRow{" "});  // row 4: blank, but taken that week
-    state.rows.push_back(RoadmapRow{""});   // row 5: blank and free
+    state.rows.push_back(topic_row(" "));  // row 4: blank, but taken that week
+    state.rows.push_back(topic_row(""));   // row 5: blank and free
     add_block(state, 4, d(3, 9), d(3, 9), {"API"});
     state.team_reminders["UI"] = {{"review", true}};
     const PeopleRowKey unassigned{"UI", std::nullopt, 0};
@@ -412,13 +434,13 @@ std::vector<BlockMenuEntryId> ids_of(const std::vector<BlockMenuEntry>& entries)
 TEST(BlockMenuEntries, PerEditionBoardAndSelection) {
     using E = BlockMenuEntryId;
     ProjectState base = menu_state();
-    base.devs_list["UI"] = {Dev{"Ada", "L"}};
+    base.devs_list["UI"] = {dev("Ada", "L")};
     add_block(base, 0, d(3, 2), d(3, 3), {"UI"});  // 1: plain
     add_block(base, 1, d(3, 2), d(3, 3), {});      // 2: no team, a link
     base.blocks[1].link = "https://a.b";
     add_block(base, 0, d(3, 5), d(3, 6), {"UI", "API"});  // 3: two teams (a clone)
     add_block(base, 1, d(3, 9), d(3, 9), {"UI"});         // 4: depends on 1
-    base.blocks[3].depends_on = {DependencyEntry{1, {}, 0, DependenceType::Strict}};
+    base.blocks[3].depends_on = {depends_on(1, DependenceType::Strict)};
     add_block(base, 3, d(3, 9), d(3, 9), {"UI"});  // 5: absent, on a dev
     base.blocks[4].not_available = true;
     base.blocks[4].people_assignments["UI"] = PeopleAssignment{"UI", 0, 0};
@@ -522,8 +544,8 @@ TEST(BlockMenuEntries, StatesOfTheEntries) {
     add_block(state, 1, d(3, 9), d(3, 9), {"UI"});
     add_block(state, 1, d(3, 12), d(3, 12), {"UI"});
     add_block(state, 3, d(3, 20), d(3, 20), {"UI"}).not_available = true;
-    state.blocks[1].depends_on = {DependencyEntry{1, {}, 0, DependenceType::PushBack}};
-    state.blocks[2].depends_on = {DependencyEntry{1, {}, 0, DependenceType::PushBack}};
+    state.blocks[1].depends_on = {depends_on(1, DependenceType::PushBack)};
+    state.blocks[2].depends_on = {depends_on(1, DependenceType::PushBack)};
 
     const auto find = [](const std::vector<BlockMenuEntry>& entries, E id) {
         const auto it = std::find_if(entries.begin(), entries.end(),
@@ -586,6 +608,7 @@ protected:
         Json data = j(R"({
             "begin_date": "2026-03-02", "end_date": "2026-04-30",
             "rows": [{"topic": "a"}, {"topic": "b"}, {"topic": ""}],
+            "row_count": 3, "next_block_id": 3,
             "team_tags": ["API", "UI"],
             "team_colors": {"API": "#4f7fa8", "UI": "#b64f4f"},
             "default_team_tags": ["UI"],
