@@ -126,6 +126,15 @@ Json make_project(Bytes& bytes) {
         blocks.push_back(block);
     }
     project["blocks"] = blocks;
+    // Reminders for the empty-cell menu: one that stays, one used up, one blank; a single
+    // default team so the Topics board offers them.
+    if (bytes.below(2) == 0) {
+        project["team_reminders"] = {{"UI",
+                                      {{{"text", "standup"}, {"stay", true}},
+                                       {{"text", " review "}, {"stay", false}},
+                                       {{"text", " "}, {"stay", false}}}}};
+        project["default_team_tags"] = bytes.below(3) == 0 ? Json{"UI", "API"} : Json{"UI"};
+    }
     return project;
 }
 
@@ -332,6 +341,47 @@ const std::map<std::string, OpMaker>& op_makers() {
         {"change_line_height",
          [](Bytes& bytes, const ProjectState&) {
              return Json{{"op", "change_line_height"}, {"delta", bytes.below(2) == 0 ? 4 : -4}};
+         }},
+        {"set_team_tags",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "set_team_tags"},
+                         {"ids", some_ids(bytes, state)},
+                         {"tags", some_teams(bytes)}};
+         }},
+        {"toggle_team_tag",
+         [](Bytes& bytes, const ProjectState& state) {
+             static const char* const TEAMS[] = {"UI", "API", "Ops"};
+             return Json{{"op", "toggle_team_tag"},
+                         {"ids", some_ids(bytes, state)},
+                         {"tag", TEAMS[bytes.below(3)]}};
+         }},
+        {"set_color",
+         [](Bytes& bytes, const ProjectState& state) {
+             static const char* const COLORS[] = {"#4f7fa8", "same_as_team", "#GGGGGG", "red"};
+             return Json{{"op", "set_color"},
+                         {"ids", some_ids(bytes, state)},
+                         {"color", COLORS[bytes.below(4)]}};
+         }},
+        {"set_link",
+         [](Bytes& bytes, const ProjectState& state) {
+             static const char* const LINKS[] = {"",
+                                                 "Example.com/a?b#c",
+                                                 "HTTPS://x.org",
+                                                 "host:8080/x",
+                                                 "mailto:a@b.c",
+                                                 "javascript:alert(1)",
+                                                 "C:\\temp\\x.exe",
+                                                 "https://user@host"};
+             return Json{{"op", "set_link"},
+                         {"ids", some_ids(bytes, state)},
+                         {"link", LINKS[bytes.below(8)]}};
+         }},
+        {"block_from_reminder",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "block_from_reminder"},
+                         {"row", some_row(bytes, state)},
+                         {"date", some_date(bytes)},
+                         {"reminder", bytes.below(4) - 1}};
          }},
         {"set_topic",
          [](Bytes& bytes, const ProjectState& state) {

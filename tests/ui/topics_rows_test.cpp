@@ -11,6 +11,7 @@
 #include "shell_fixture.h"
 #include "test_support.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/block_menus/team_tag_popup.h"
 #include "ui/boards/topics/topic_editor.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_row_interaction.h"
@@ -389,9 +390,9 @@ TEST_F(TopicsRowsTest, RibbonLineHeightTeamsAndCleaning) {
 
     // Default teams: an undo step.
     click_ribbon("default_team");
-    menu = window->team_tag_menu();
-    ASSERT_NE(menu, nullptr);
-    choose(menu, "    API");
+    TeamTagPopup* popup = window->team_tag_popup();
+    ASSERT_NE(popup, nullptr);
+    QTest::mouseClick(popup->team_row("API"), Qt::LeftButton);
     EXPECT_EQ(state().default_team_tags, (std::vector<std::string>{"API", "UI"}));
     EXPECT_EQ(window->lifecycle().undo_stack().size(), undo_depth + 1);
 

@@ -679,7 +679,6 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}
-void VantrelleApp::open_default_color_menu() {}
 void VantrelleApp::open_team_reminders_window() {}
 void VantrelleApp::open_setup_menu() {}
 void VantrelleApp::focus_next_warning() {}

@@ -26,10 +26,15 @@
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
+#include "core/people/people_layout.h"
 #include "core/workspace/workspace_photos.h"
 #include "ui/app/localized_widgets.h"
 #include "ui/app/message_boxes.h"
 #include "ui/app/startup_environment.h"
+#include "ui/boards/block_menus/block_menus.h"
+#include "ui/boards/block_menus/color_palette_popup.h"
+#include "ui/boards/block_menus/link_popup.h"
+#include "ui/boards/block_menus/team_tag_popup.h"
 #include "ui/lifecycle/project_file_dialogs.h"
 
 namespace vantrelle {
@@ -37,6 +42,7 @@ namespace vantrelle {
 struct BlockEditContext;
 class BoardGrid;
 class BoardView;
+struct BoardHit;
 class FilterField;
 class FloatingPopups;
 class MainShortcuts;
@@ -238,6 +244,38 @@ public:
     bool paste_copied_blocks();
     MainShortcuts* main_shortcuts() const { return main_shortcuts_; }
 
+    // The block menu, the empty-cell menu and the block pop-ups (vantrelle_app_menus.cpp). The
+    // pop-ups act on the selection as it is when they are used, so a selection emptied by an
+    // undo meanwhile changes nothing.
+    void open_block_context_menu(std::int64_t block_id, QPoint global);
+    void open_empty_cell_context_menu(const BoardHit& hit, QPoint global);
+    void open_rendered_block_link(std::int64_t block_id);
+    void open_selected_blocks_team_tag_popup(QPoint global);
+    void open_selected_blocks_color_popup(QPoint global);
+    void open_selected_blocks_link_popup(QPoint global);
+    // The link pop-up's OK: false when the link was refused (the error box was shown).
+    bool set_selected_blocks_link(const QString& text);
+    // A block from reminder_index of the reminder team on row at day; false when none was made.
+    bool create_block_from_team_reminder(int row, const QDate& day, int reminder_index);
+    QMenu* block_menu() const { return block_menu_; }
+    QMenu* empty_cell_menu() const { return empty_cell_menu_; }
+    TeamTagPopup* team_tag_popup() const { return team_tag_popup_; }
+    ColorPalettePopup* color_popup() const { return color_popup_; }
+    LinkPopup* link_popup() const { return link_popup_; }
+    // Who opens links (the desktop by default; tests record instead).
+    void set_url_opener(UrlOpener opener) { url_opener_ = std::move(opener); }
+    // The People board's entries of the block menu, filled by the People board's editing.
+    void set_people_menu_extension(PeopleMenuExtension extension) {
+        people_menu_extension_ = std::move(extension);
+    }
+    // What the last block menu was opened on; line visibility and unclone read it.
+    struct BlockMenuContext {
+        std::string people_team_tag;
+        std::optional<PeopleRowKey> people_row_key;
+        int line_row_index = -1;
+    };
+    const BlockMenuContext& block_menu_context() const { return block_menu_context_; }
+
     // Parts, for the subsystems and tests that work with them.
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
@@ -313,6 +351,9 @@ private:
     void on_app_focus_in();
     void clear_block_selection_for_filter();
     void open_team_tag_menu(RibbonButton* button, bool visible_teams);
+    std::vector<std::int64_t> selected_block_ids() const;
+    // Closes the open floating and ribbon pop-ups, then registers popup as the floating one.
+    void show_floating_popup(QWidget* popup);
 
     const Edition* edition_;
     StartupEnvironment environment_;
@@ -362,6 +403,14 @@ private:
     std::uint64_t board_refreshes_after_switch_ = 0;
     bool deferring_board_redraw_ = false;
     std::function<void(std::int64_t block_id)> find_block_handler_;
+    QPointer<QMenu> block_menu_;
+    QPointer<QMenu> empty_cell_menu_;
+    QPointer<TeamTagPopup> team_tag_popup_;
+    QPointer<ColorPalettePopup> color_popup_;
+    QPointer<LinkPopup> link_popup_;
+    UrlOpener url_opener_ = desktop_url_opener();
+    PeopleMenuExtension people_menu_extension_;
+    BlockMenuContext block_menu_context_;
 };
 
 // The read-only edition: the same window with the Reader's edition values.

@@ -22,6 +22,13 @@ void VantrelleApp::install_block_editing() {
         message_boxes_->show_information(this, title, text);
     };
     host.project_open = [this] { return lifecycle_->has_project(); };
+    host.open_block_menu = [this](std::int64_t block_id, QPoint global) {
+        open_block_context_menu(block_id, global);
+    };
+    host.open_empty_cell_menu = [this](const BoardHit& hit, QPoint global) {
+        open_empty_cell_context_menu(hit, global);
+    };
+    host.open_link = [this](std::int64_t block_id) { open_rendered_block_link(block_id); };
     topics_view_->interaction().set_editing_host(std::move(host));
     // A pick that would close a loop of date-moving dependences is refused: say why, rather
     // than leave the user wondering why no line appeared.

@@ -162,13 +162,6 @@ void VantrelleApp::open_visible_team_tag_menu() {
     open_team_tag_menu(ribbon_ != nullptr ? ribbon_->button("visible_team") : nullptr, true);
 }
 
-void VantrelleApp::open_default_team_tag_menu() {
-    if (!is_editor_enabled() || state_.board_mode == BoardMode::People) {
-        return;
-    }
-    open_team_tag_menu(ribbon_ != nullptr ? ribbon_->button("default_team") : nullptr, false);
-}
-
 // The team check list: every team with a check mark on the chosen ones, then deselect all and
 // select all. The visible teams are a view change; the default teams an undo step.
 void VantrelleApp::open_team_tag_menu(RibbonButton* button, bool visible_teams) {
