@@ -1,6 +1,7 @@
 // vantrelle-cli summary, driven through the real executable as a script would use it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -133,4 +134,29 @@ TEST(SummaryExport, WeeksModeAndLineBreaksInNames) {
               "\"A,B\",dev,\"Line\nBreak\",2,2\r\n"
               "\"A,B\",team_total,\"A,B: available\",2,2\r\n"
               "\"A,B\",unassigned,\"A,B: unassigned workload\",0,0\r\n");
+}
+
+TEST_F(SummaryCommand, RenderDrawsTheBoardAsAPicture) {
+    if (run_cli({"render", "--help"}).exit_code != 0) {
+        GTEST_SKIP() << "built without the drawing layer";
+    }
+    const QString picture = dir_.filePath(QStringLiteral("summary.png"));
+    const CliRun run =
+        run_cli({"render", path_, picture, "--board", "summary", "--today", "2026-03-01"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.read(24);
+    ASSERT_EQ(bytes.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    const auto big_endian = [&](int at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) |
+               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+               static_cast<unsigned char>(bytes[at + 3]);
+    };
+    // The header and six rows of the default 32 px; wider than the two 72 px periods, the
+    // spacer and the total column beside the fixed columns.
+    EXPECT_EQ(big_endian(20), 90 + 6 * 32);
+    EXPECT_GT(big_endian(16), 2 * 72 + 14 + 72 + 24);
+    EXPECT_EQ(run_cli({"render", path_, picture, "--board", "people"}).exit_code, 2);
 }

@@ -69,7 +69,7 @@ TEST_F(TimeSummaryBoardTest, ShowsTheTableOfTheSavedView) {
     const TimeSummaryLayout& layout = view()->layout();
     ASSERT_EQ(layout.summary.rows.size(), 7u);
     EXPECT_EQ(layout.summary.values[0], (std::vector<std::int64_t>{19, 20}));
-    EXPECT_EQ(layout.summary.totals[2], 83);  // API: 19 + 22 and 20 + 20
+    EXPECT_EQ(layout.summary.totals[2], 81);  // API: 19 + 22 in March, 20 + 20 in April
     EXPECT_EQ(window->board_grid()->topic_column_width(), layout.topic_column_width);
     EXPECT_FALSE(window->board_grid()->is_action_column_visible());
 }
