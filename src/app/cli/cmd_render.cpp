@@ -1,5 +1,6 @@
 // vantrelle-cli render FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE]
-// [--today DATE] [--select ID,...] [--all-dependences]: the Topics board of a project as one PNG,
+// [--today DATE] [--select ID,...] [--all-dependences] [--board topics|summary]: the Topics board
+// (or the Time Summary, with --board summary) of a project as one PNG,
 // drawn like the window draws it, for sharing a roadmap as a picture and for checking the drawing
 // without a screen. --select draws blocks selected, with their dependency lines and the lines
 // connected to them; --all-dependences draws every dependency line, as the view switch does.
@@ -18,6 +19,7 @@
 #include "core/app/data_paths.h"
 #include "core/container/project_file.h"
 #include "core/model/state_json.h"
+#include "ui/boards/summary/time_summary_image_export.h"
 #include "ui/boards/topics/topics_image_export.h"
 
 namespace vantrelle::cli {
@@ -55,10 +57,18 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     QDate today = QDate::currentDate();
     std::set<std::int64_t> selected;
     bool all_dependences = false;
+    std::string board = "topics";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--all-dependences") {
             all_dependences = true;
+            continue;
+        }
+        if (arg == "--board") {
+            if (i + 1 >= args.size() || (args[i + 1] != "topics" && args[i + 1] != "summary")) {
+                return usage("--board is topics or summary");
+            }
+            board = args[++i];
             continue;
         }
         if (arg == "--select") {
@@ -130,7 +140,12 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     if (all_dependences) {
         state.show_all_dependences = true;
     }
-    const TopicsImageExport picture = render_topics_board_image(state, today, locales, selected);
+    const TopicsImageExport picture =
+        board == "summary"
+            ? render_time_summary_board_image(
+                  state, today, locales,
+                  find_program_data_dir(QCoreApplication::applicationDirPath(), "assets"))
+            : render_topics_board_image(state, today, locales, selected);
     if (picture.image.isNull()) {
         err << "vantrelle-cli render: " << picture.error << '\n';
         return 1;
@@ -145,8 +160,8 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
 const CliCommandRegistration registration({
     "render",
     "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE] "
-    "[--select ID,...] [--all-dependences]",
-    "draw the Topics board of a project as a PNG picture",
+    "[--select ID,...] [--all-dependences] [--board topics|summary]",
+    "draw the Topics (or Time Summary) board of a project as a PNG picture",
     run_render,
 });
 

@@ -53,6 +53,8 @@ class RuntimeErrorReporter;
 class SaveFailureNotice;
 class TopicsBoardView;
 struct TopicsBoardHost;
+class TimeSummaryBoardView;
+struct SummaryPeopleTarget;
 struct Workspace;
 class WorkspaceImportChoicePopup;
 enum class WorkspaceApplyMode;
@@ -280,6 +282,17 @@ public:
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
     TopicsBoardView* topics_view() const { return topics_view_; }
+    TimeSummaryBoardView* time_summary_view() const { return time_summary_view_; }
+    // A Time Summary cell click (vantrelle_app_summary.cpp): shows the People board with the
+    // People filters cleared and the target's team shown, then focuses the target there.
+    void open_people_target(const SummaryPeopleTarget& target);
+    // The People board's focusing of a target; until that board is built, it keeps the last
+    // target asked for (pending_people_target).
+    void focus_people_target(const SummaryPeopleTarget& target);
+    const SummaryPeopleTarget* pending_people_target() const {
+        return pending_people_target_.get();
+    }
+    static constexpr int PEOPLE_TARGET_FOCUS_DELAY_MS = 90;
     // The board the canvases show: the view of the state's board mode (none while that board has
     // no view yet).
     BoardView* active_board() const { return active_board_; }
@@ -325,6 +338,7 @@ private:
     // The key dispatch of the whole window (the "VantrelleMainShortcuts" bind tag).
     void install_main_window_shortcut_bindtags();
     TopicsBoardHost make_topics_board_host();
+    void build_time_summary_view();
     BoardView* board_view_for(BoardMode mode) const;
     // Makes the board of the state's mode the active one (no redraw).
     void show_board_of_mode();
@@ -385,6 +399,8 @@ private:
     Ribbon* ribbon_ = nullptr;
     BoardGrid* board_grid_ = nullptr;
     TopicsBoardView* topics_view_ = nullptr;
+    TimeSummaryBoardView* time_summary_view_ = nullptr;
+    std::shared_ptr<SummaryPeopleTarget> pending_people_target_;
     BoardView* active_board_ = nullptr;
     FilterField* filter_field_ = nullptr;
     QComboBox* board_mode_dropdown_ = nullptr;

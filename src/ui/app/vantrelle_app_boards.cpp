@@ -14,6 +14,7 @@
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
 #include "ui/boards/topics/dependence_picker.h"
+#include "ui/boards/summary/time_summary_board_view.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
 #include "ui/boards/topics/topics_row_interaction.h"
@@ -184,9 +185,10 @@ BoardView* VantrelleApp::board_view_for(BoardMode mode) const {
     switch (mode) {
         case BoardMode::Topics:
             return topics_view_;
-        case BoardMode::People:
         case BoardMode::TimeSummary:
-            break;  // their views come with their boards
+            return time_summary_view_;
+        case BoardMode::People:
+            break;  // its view comes with its board
     }
     return nullptr;
 }

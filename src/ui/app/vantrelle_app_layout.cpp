@@ -50,6 +50,7 @@ void VantrelleApp::build_layout() {
     board_grid_ = new BoardGrid(central);
     layout->addWidget(board_grid_, 1);
     topics_view_ = new TopicsBoardView(board_grid_, make_topics_board_host(), this);
+    build_time_summary_view();
     setCentralWidget(central);
 
     build_ribbon_sections();
