@@ -384,6 +384,19 @@ private:
                         break;
                     }
                 }
+            } else if (same(a.y(), b.y())) {
+                // Horizontal segments lie on few y values too (the two ends' centres and the
+                // lanes), and most run along a whole line of blocks: each y is walked once.
+                const Row& row = row_at(a.y());
+                const double low = std::min(a.x(), b.x());
+                const double high = std::max(a.x(), b.x());
+                auto hit = std::lower_bound(row.hits.begin(), row.hits.end(), low - row.widest,
+                                            [](const RowHit& h, double x) { return h.left < x; });
+                for (; hit != row.hits.end() && hit->left < high; ++hit) {
+                    if (hit->right > low && !cross(hit->position)) {
+                        break;
+                    }
+                }
             } else {
                 obstacles_.visit(area, [&](std::size_t position, const RouteRect& obstacle) {
                     if (!segment_passes_through(a, b, inflated(obstacle, inflation))) {
@@ -447,6 +460,49 @@ private:
         return column;
     }
 
+    // The considered blocks a horizontal line at y passes through (widened by the scoring
+    // inflation), across the whole search box, ordered by left edge.
+    struct RowHit {
+        double left;
+        double right;
+        std::size_t position;
+    };
+    struct Row {
+        double y;
+        std::vector<RowHit> hits;
+        double widest = 0;
+    };
+    const Row& row_at(double y) {
+        for (const Row& row : rows_) {
+            if (row.y == y) {
+                return row;
+            }
+        }
+        const double inflation = ROUTE_OBSTACLE_INFLATION;
+        const RouteRect& box = obstacles_.box;
+        Row& row = rows_.emplace_back();
+        row.y = y;
+        obstacles_.visit(
+            {box.left - inflation, y - inflation, box.right + inflation, y + inflation},
+            [&](std::size_t position, const RouteRect& obstacle) {
+                if (obstacle.top - inflation < y && y < obstacle.bottom + inflation) {
+                    row.hits.push_back(
+                        {obstacle.left - inflation, obstacle.right + inflation, position});
+                    row.widest =
+                        std::max(row.widest, obstacle.right - obstacle.left + 2 * inflation);
+                }
+            });
+        std::sort(row.hits.begin(), row.hits.end(), [](const RowHit& a, const RowHit& b) {
+            return a.left < b.left || (a.left == b.left && a.position < b.position);
+        });
+        // A block over several lines is met once per line.
+        row.hits.erase(
+            std::unique(row.hits.begin(), row.hits.end(),
+                        [](const RowHit& a, const RowHit& b) { return a.position == b.position; }),
+            row.hits.end());
+        return row;
+    }
+
     void consider(const RoutePoints& raw, double penalty) {
         RoutePoints points = simplify_route(raw);
         if (!passes_end_test(points)) {
@@ -471,6 +527,7 @@ private:
     std::vector<std::size_t> crossed_;
     std::vector<std::size_t> segments_;
     std::deque<Column> columns_;  // stable addresses while more are added
+    std::deque<Row> rows_;
     mutable std::optional<std::pair<double, double>> extent_;
 };
 
