@@ -44,7 +44,7 @@ struct Fixture {
     int worst_child = 0;
     double worst_seconds = 0;
 
-    explicit Fixture(DisplayMode mode = DisplayMode::Days, bool measure_lines = true) {
+    explicit Fixture(DisplayMode mode = DisplayMode::Days) {
         project = restore_state(ProjectState{},
                                 tools::generate_project_state(tools::dependency_network_options()));
         project.show_all_dependences = false;
@@ -69,9 +69,6 @@ struct Fixture {
         const std::size_t step = std::max<std::size_t>(1, candidates.size() / 100);
         for (std::size_t i = 0; i < candidates.size() && selection.size() < 100; i += step) {
             selection.insert(candidates[i]);
-        }
-        if (measure_lines) {
-            find_worst_line();
         }
     }
 
@@ -99,8 +96,12 @@ struct Fixture {
         return RouteObstacleIndex(std::move(rects), layout.header_height, layout.line_height);
     }
 
-    // Each line routed alone, best of five; the slowest one is kept.
+    // Each line routed alone, best of five; the slowest one is kept. Searched only when the
+    // single-line benchmark runs, so the others can be run (or profiled) without it.
     void find_worst_line() {
+        if (worst_seconds > 0) {
+            return;
+        }
         const DependencyDrawing all = build_dependency_drawing(input(true, {}));
         const RouteObstacleIndex index = make_index();
         for (const DependencyLine& line : all.lines) {
@@ -178,6 +179,7 @@ BENCHMARK(BM_SelectionOf100BlocksRoutesKept)
 
 void BM_WorstSingleLine(benchmark::State& state) {
     Fixture& f = fixture();
+    f.find_worst_line();
     const RouteObstacleIndex index = f.make_index();
     std::vector<RouteRect> near;
     index.query(
@@ -231,7 +233,7 @@ int dump_routes(const char* path) {
     }
     std::size_t routes = 0;
     for (const DisplayMode mode : {DisplayMode::Days, DisplayMode::Weeks}) {
-        const Fixture f(mode, false);
+        const Fixture f(mode);
         const char* name = mode == DisplayMode::Days ? "days" : "weeks";
         // Every line of the board, and the selection's lines, as the board draws them.
         for (const bool show_all : {true, false}) {

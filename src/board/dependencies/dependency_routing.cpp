@@ -110,6 +110,45 @@ struct RouteObstacles {
     }
 };
 
+// Which blocks the candidate being scored has crossed: a mark per block position, the candidate's
+// number meaning "crossed", so a crossing found again by another segment is known at once
+// however many the candidate crosses. Kept per thread across routes: a route scores dozens of
+// candidates, and a fresh array per route would cost more than the routing.
+class CrossedMarks {
+public:
+    // A new candidate over an index of size blocks.
+    void start(std::size_t size) {
+        if (marks_.size() < size) {
+            marks_.resize(size, 0);
+        }
+        if (++current_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            current_ = 1;
+        }
+        count_ = 0;
+    }
+    // Marks position; false when it was already marked for this candidate.
+    bool mark(std::size_t position) {
+        if (marks_[position] == current_) {
+            return false;
+        }
+        marks_[position] = current_;
+        ++count_;
+        return true;
+    }
+    std::size_t count() const { return count_; }
+
+private:
+    std::vector<std::uint32_t> marks_;
+    std::uint32_t current_ = 0;
+    std::size_t count_ = 0;
+};
+
+CrossedMarks& crossed_marks() {
+    thread_local CrossedMarks marks;
+    return marks;
+}
+
 // Lanes are searched outwards from their target in widening windows: only the blocks near the
 // target are looked at, however large the search box of a long line is.
 constexpr double FIRST_LANE_REACH = 96;
@@ -341,7 +380,8 @@ private:
         if (best_ && base >= best_score_) {
             return std::nullopt;
         }
-        crossed_.clear();
+        CrossedMarks& crossed = crossed_marks();
+        crossed.start(obstacles_.index.rects().size());
         // Horizontal segments lie on one or two lines and are looked at first: a crossing found
         // early ends the count of a candidate that can no longer win.
         segments_.clear();
@@ -361,12 +401,11 @@ private:
                 std::max(a.x(), b.x()) + inflation, std::max(a.y(), b.y()) + inflation};
             bool over = false;
             const auto cross = [&](std::size_t position) {
-                if (std::find(crossed_.begin(), crossed_.end(), position) != crossed_.end()) {
+                if (!crossed.mark(position)) {
                     return true;
                 }
-                crossed_.push_back(position);
                 over =
-                    best_ && base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size()) >=
+                    best_ && base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed.count()) >=
                                  best_score_;
                 return !over;
             };
@@ -409,7 +448,7 @@ private:
                 return std::nullopt;
             }
         }
-        return base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size());
+        return base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed.count());
     }
 
     // The considered blocks a vertical line at x passes through (widened by the scoring
@@ -524,7 +563,6 @@ private:
     QPointF e_;
     std::optional<RoutePoints> best_;
     double best_score_ = 0;
-    std::vector<std::size_t> crossed_;
     std::vector<std::size_t> segments_;
     std::deque<Column> columns_;  // stable addresses while more are added
     std::deque<Row> rows_;
