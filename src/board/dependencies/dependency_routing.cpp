@@ -521,16 +521,24 @@ private:
         const RouteRect& box = obstacles_.box;
         Row& row = rows_.emplace_back();
         row.y = y;
-        obstacles_.visit(
-            {box.left - inflation, y - inflation, box.right + inflation, y + inflation},
-            [&](std::size_t position, const RouteRect& obstacle) {
-                if (obstacle.top - inflation < y && y < obstacle.bottom + inflation) {
-                    row.hits.push_back(
-                        {obstacle.left - inflation, obstacle.right + inflation, position});
-                    row.widest =
-                        std::max(row.widest, obstacle.right - obstacle.left + 2 * inflation);
-                }
-            });
+        const RouteObstacleIndex& index = obstacles_.index;
+        const auto [first, last] = index.closed_line_span(y - inflation, y + inflation);
+        for (int line = first; line <= last; ++line) {
+            index.visit_line_by_left(
+                line, box.left - inflation, box.right + inflation,
+                [&](std::size_t position, const RouteRect& obstacle) {
+                    if (position == obstacles_.parent || position == obstacles_.child ||
+                        !rects_overlap(obstacle, box)) {
+                        return;
+                    }
+                    if (obstacle.top - inflation < y && y < obstacle.bottom + inflation) {
+                        row.hits.push_back(
+                            {obstacle.left - inflation, obstacle.right + inflation, position});
+                        row.widest =
+                            std::max(row.widest, obstacle.right - obstacle.left + 2 * inflation);
+                    }
+                });
+        }
         std::sort(row.hits.begin(), row.hits.end(), [](const RowHit& a, const RowHit& b) {
             return a.left < b.left || (a.left == b.left && a.position < b.position);
         });
@@ -714,6 +722,40 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
     for (std::size_t i = 0; i < rects_.size(); ++i) {
         for_each_slot(
             i, [&](std::size_t slot) { entries_[filled[slot]++] = static_cast<std::uint32_t>(i); });
+    }
+
+    const auto line_count = static_cast<std::size_t>(lines_);
+    line_offsets_.assign(line_count + 1, 0);
+    line_widest_.assign(line_count, 0);
+    for (const RouteRect& rect : rects_) {
+        const auto [first, last] = line_span(rect.top, rect.bottom);
+        for (int line = first; line <= last; ++line) {
+            const auto l = static_cast<std::size_t>(line);
+            ++line_offsets_[l + 1];
+            line_widest_[l] = std::max(line_widest_[l], rect.right - rect.left);
+        }
+    }
+    for (std::size_t l = 0; l < line_count; ++l) {
+        line_offsets_[l + 1] += line_offsets_[l];
+    }
+    by_left_.resize(line_offsets_[line_count]);
+    std::vector<std::uint32_t> placed(line_offsets_.begin(), line_offsets_.end() - 1);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        const auto [first, last] = line_span(rects_[i].top, rects_[i].bottom);
+        for (int line = first; line <= last; ++line) {
+            by_left_[placed[static_cast<std::size_t>(line)]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    for (std::size_t l = 0; l < line_count; ++l) {
+        std::sort(by_left_.begin() + line_offsets_[l], by_left_.begin() + line_offsets_[l + 1],
+                  [&](std::uint32_t a, std::uint32_t b) {
+                      return rects_[a].left < rects_[b].left ||
+                             (rects_[a].left == rects_[b].left && a < b);
+                  });
+    }
+    lefts_.resize(by_left_.size());
+    for (std::size_t k = 0; k < by_left_.size(); ++k) {
+        lefts_[k] = rects_[by_left_[k]].left;
     }
 }
 

@@ -112,6 +112,24 @@ public:
             }
         }
     }
+    // Calls visit(position, rect) for the rectangles of one line that reach from left to right
+    // (edges included), in the order of their left edges: a walk along a line looks only at the
+    // blocks it meets, however many empty cells lie between them. A rectangle over several lines
+    // is listed on each.
+    template <class Visit>
+    void visit_line_by_left(int line, double left, double right, Visit&& visit) const {
+        const auto l = static_cast<std::size_t>(line);
+        const auto first = lefts_.begin() + line_offsets_[l];
+        const auto last = lefts_.begin() + line_offsets_[l + 1];
+        for (auto at = std::lower_bound(first, last, left - line_widest_[l]);
+             at != last && *at <= right; ++at) {
+            const std::uint32_t i = by_left_[static_cast<std::size_t>(at - lefts_.begin())];
+            const RouteRect& rect = rects_[i];
+            if (rect.right >= left) {
+                visit(std::size_t(i), rect);
+            }
+        }
+    }
     // The lines that hold rectangles meeting [top, bottom], edges included.
     std::pair<int, int> closed_line_span(double top, double bottom) const;
     // visit for the rectangles of one line; false when a visit ended the walk.
@@ -168,6 +186,12 @@ private:
     std::vector<std::uint32_t> offsets_;
     std::vector<std::uint32_t> entries_;
     std::vector<int> first_cells_;  // per block: the cell of its left edge
+    // Per line, lines first: its blocks ordered by left edge (their positions and left edges),
+    // where each line starts in them (one more at the end), and its widest block.
+    std::vector<std::uint32_t> by_left_;
+    std::vector<double> lefts_;
+    std::vector<std::uint32_t> line_offsets_;
+    std::vector<double> line_widest_;
 };
 
 }  // namespace vantrelle
