@@ -475,10 +475,14 @@ private:
         const double reach = ROUTE_MARGIN + 2 * inflation;
         Column& column = columns_.emplace_back();
         column.x = x;
-        obstacles_.visit(
-            {x - inflation, std::min(top, std::min(s_.y(), e_.y())) - reach, x + inflation,
-             std::max(bottom, std::max(s_.y(), e_.y())) + reach},
+        obstacles_.index.visit_strips_by_top(
+            x - inflation, x + inflation, std::min(top, std::min(s_.y(), e_.y())) - reach,
+            std::max(bottom, std::max(s_.y(), e_.y())) + reach,
             [&](std::size_t position, const RouteRect& obstacle) {
+                if (position == obstacles_.parent || position == obstacles_.child ||
+                    !rects_overlap(obstacle, obstacles_.box)) {
+                    return;
+                }
                 if (obstacle.left - inflation < x && x < obstacle.right + inflation) {
                     column.hits.push_back(
                         {obstacle.top - inflation, obstacle.bottom + inflation, position});
@@ -490,7 +494,7 @@ private:
                   [](const ColumnHit& a, const ColumnHit& b) {
                       return a.top < b.top || (a.top == b.top && a.position < b.position);
                   });
-        // A block over several lines is met once per line.
+        // A block over several strips is met once per strip.
         column.hits.erase(std::unique(column.hits.begin(), column.hits.end(),
                                       [](const ColumnHit& a, const ColumnHit& b) {
                                           return a.position == b.position;
@@ -756,6 +760,38 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
     lefts_.resize(by_left_.size());
     for (std::size_t k = 0; k < by_left_.size(); ++k) {
         lefts_[k] = rects_[by_left_[k]].left;
+    }
+
+    const auto strips = static_cast<std::size_t>(cells_);
+    strip_offsets_.assign(strips + 1, 0);
+    strip_tallest_.assign(strips, 0);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        for (int cell = first_cells_[i], to = cell_of(rects_[i].right); cell <= to; ++cell) {
+            const auto c = static_cast<std::size_t>(cell);
+            ++strip_offsets_[c + 1];
+            strip_tallest_[c] = std::max(strip_tallest_[c], rects_[i].bottom - rects_[i].top);
+        }
+    }
+    for (std::size_t c = 0; c < strips; ++c) {
+        strip_offsets_[c + 1] += strip_offsets_[c];
+    }
+    by_top_.resize(strip_offsets_[strips]);
+    std::vector<std::uint32_t> stacked(strip_offsets_.begin(), strip_offsets_.end() - 1);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        for (int cell = first_cells_[i], to = cell_of(rects_[i].right); cell <= to; ++cell) {
+            by_top_[stacked[static_cast<std::size_t>(cell)]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    for (std::size_t c = 0; c < strips; ++c) {
+        std::sort(by_top_.begin() + strip_offsets_[c], by_top_.begin() + strip_offsets_[c + 1],
+                  [&](std::uint32_t a, std::uint32_t b) {
+                      return rects_[a].top < rects_[b].top ||
+                             (rects_[a].top == rects_[b].top && a < b);
+                  });
+    }
+    tops_.resize(by_top_.size());
+    for (std::size_t k = 0; k < by_top_.size(); ++k) {
+        tops_[k] = rects_[by_top_[k]].top;
     }
 }
 

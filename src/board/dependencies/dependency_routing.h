@@ -130,6 +130,28 @@ public:
             }
         }
     }
+    // The same down a strip of the board: the rectangles reaching into the strips under
+    // [left, right] that reach from top to bottom (edges included), strip by strip in the order
+    // of their top edges, so a walk down a column looks only at the blocks near its x, however
+    // many lines it passes. A rectangle over several strips may be visited once per strip.
+    template <class Visit>
+    void visit_strips_by_top(double left, double right, double top, double bottom,
+                             Visit&& visit) const {
+        const int last_strip = cell_of(right);
+        for (int strip = cell_of(left); strip <= last_strip; ++strip) {
+            const auto c = static_cast<std::size_t>(strip);
+            const auto first = tops_.begin() + strip_offsets_[c];
+            const auto last = tops_.begin() + strip_offsets_[c + 1];
+            for (auto at = std::lower_bound(first, last, top - strip_tallest_[c]);
+                 at != last && *at <= bottom; ++at) {
+                const std::uint32_t i = by_top_[static_cast<std::size_t>(at - tops_.begin())];
+                const RouteRect& rect = rects_[i];
+                if (rect.bottom >= top && rect.left <= right && rect.right >= left) {
+                    visit(std::size_t(i), rect);
+                }
+            }
+        }
+    }
     // The lines that hold rectangles meeting [top, bottom], edges included.
     std::pair<int, int> closed_line_span(double top, double bottom) const;
     // visit for the rectangles of one line; false when a visit ended the walk.
@@ -192,6 +214,12 @@ private:
     std::vector<double> lefts_;
     std::vector<std::uint32_t> line_offsets_;
     std::vector<double> line_widest_;
+    // Per strip of cells (the grid's columns, left to right): its blocks ordered by top edge
+    // (positions and top edges), where each strip starts in them, and its tallest block.
+    std::vector<std::uint32_t> by_top_;
+    std::vector<double> tops_;
+    std::vector<std::uint32_t> strip_offsets_;
+    std::vector<double> strip_tallest_;
 };
 
 }  // namespace vantrelle
