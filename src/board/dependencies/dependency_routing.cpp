@@ -25,6 +25,25 @@ bool collinear(const QPointF& a, const QPointF& b, const QPointF& c) {
     return (same(a.x(), b.x()) && same(b.x(), c.x())) || (same(a.y(), b.y()) && same(b.y(), c.y()));
 }
 
+// rects_overlap, inlined where routes test thousands of blocks against their search box.
+inline bool overlaps_open(const RouteRect& a, const RouteRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The fewest crossings that make a candidate of this base score no better than best: the
+// count at which base + 100000 × crossings first reaches best, reckoned as the score is.
+std::size_t crossings_reaching(double base, double best) {
+    const auto reaches = [&](double count) { return base + ROUTE_CROSSING_WEIGHT * count >= best; };
+    double count = std::max(0.0, std::ceil((best - base) / ROUTE_CROSSING_WEIGHT));
+    while (count > 0 && reaches(count - 1)) {
+        --count;
+    }
+    while (!reaches(count)) {
+        ++count;
+    }
+    return static_cast<std::size_t>(count);
+}
+
 // simplify_route into out, whose room is kept: a route simplifies dozens of candidates.
 void simplify_route_into(std::span<const QPointF> points, RoutePoints& out);
 
@@ -125,7 +144,7 @@ struct RouteObstacles {
     template <class Visit>
     void visit(const RouteRect& area, Visit&& visit) const {
         index.visit(area, [&](std::size_t i, const RouteRect& rect) {
-            if (i == parent || i == child || !rects_overlap(rect, box)) {
+            if (i == parent || i == child || !overlaps_open(rect, box)) {
                 return true;
             }
             if constexpr (std::is_same_v<decltype(visit(i, rect)), bool>) {
@@ -354,14 +373,15 @@ private:
         // bottom on the last.
         const auto scan = [&](int line) {
             bool found = false;
-            auto visit = [&](std::size_t i, const RouteRect& rect) {
-                if (i != obstacles_.parent && i != obstacles_.child && rects_overlap(rect, box)) {
-                    top = std::min(top, rect.top);
-                    bottom = std::max(bottom, rect.bottom);
-                    found = true;
-                }
-            };
-            index.visit_line(line, box, visit);
+            index.visit_line_by_left(line, box.left, box.right,
+                                     [&](std::size_t i, const RouteRect& rect) {
+                                         if (i != obstacles_.parent && i != obstacles_.child &&
+                                             overlaps_open(rect, box)) {
+                                             top = std::min(top, rect.top);
+                                             bottom = std::max(bottom, rect.bottom);
+                                             found = true;
+                                         }
+                                     });
             return found;
         };
         for (int line = first; line <= last && !scan(line); ++line) {
@@ -457,6 +477,8 @@ private:
         }
         CrossedMarks& crossed = scratch_.crossed;
         crossed.start(obstacles_.index.rects().size());
+        const std::size_t too_many = has_best_ ? crossings_reaching(base, best_score_)
+                                               : std::numeric_limits<std::size_t>::max();
         // Horizontal segments lie on one or two lines and are looked at first: a crossing found
         // early ends the count of a candidate that can no longer win. A candidate has at most
         // five segments: sorted in place, equal ones keeping their order.
@@ -483,9 +505,7 @@ private:
                 if (!crossed.mark(position)) {
                     return true;
                 }
-                over = has_best_ &&
-                       base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed.count()) >=
-                           best_score_;
+                over = crossed.count() >= too_many;
                 return !over;
             };
             if (same(a.x(), b.x())) {
@@ -556,7 +576,7 @@ private:
             std::max(bottom, std::max(s_.y(), e_.y())) + reach,
             [&](std::size_t position, const RouteRect& obstacle) {
                 if (position == obstacles_.parent || position == obstacles_.child ||
-                    !rects_overlap(obstacle, obstacles_.box)) {
+                    !overlaps_open(obstacle, obstacles_.box)) {
                     return;
                 }
                 if (obstacle.left - inflation < x && x < obstacle.right + inflation) {
@@ -567,9 +587,13 @@ private:
                 }
             });
         const auto first = hits.begin() + static_cast<std::ptrdiff_t>(column.begin);
-        std::sort(first, hits.end(), [](const ColumnHit& a, const ColumnHit& b) {
+        // One strip gives its blocks in this order already.
+        const auto by_top = [](const ColumnHit& a, const ColumnHit& b) {
             return a.top < b.top || (a.top == b.top && a.position < b.position);
-        });
+        };
+        if (!std::is_sorted(first, hits.end(), by_top)) {
+            std::sort(first, hits.end(), by_top);
+        }
         // A block over several strips is met once per strip.
         hits.erase(std::unique(first, hits.end(),
                                [](const ColumnHit& a, const ColumnHit& b) {
@@ -599,7 +623,7 @@ private:
                 line, box.left - inflation, box.right + inflation,
                 [&](std::size_t position, const RouteRect& obstacle) {
                     if (position == obstacles_.parent || position == obstacles_.child ||
-                        !rects_overlap(obstacle, box)) {
+                        !overlaps_open(obstacle, box)) {
                         return;
                     }
                     if (obstacle.top - inflation < y && y < obstacle.bottom + inflation) {
@@ -611,9 +635,13 @@ private:
                 });
         }
         const auto first = hits.begin() + static_cast<std::ptrdiff_t>(row.begin);
-        std::sort(first, hits.end(), [](const RowHit& a, const RowHit& b) {
+        // One line gives its blocks in this order already.
+        const auto by_left = [](const RowHit& a, const RowHit& b) {
             return a.left < b.left || (a.left == b.left && a.position < b.position);
-        });
+        };
+        if (!std::is_sorted(first, hits.end(), by_left)) {
+            std::sort(first, hits.end(), by_left);
+        }
         // A block over several lines is met once per line.
         hits.erase(
             std::unique(first, hits.end(),
@@ -662,7 +690,7 @@ RouteRect get_route_search_box(const RouteRect& parent, const RouteRect& child, 
 }
 
 bool rects_overlap(const RouteRect& a, const RouteRect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return overlaps_open(a, b);
 }
 
 bool segment_passes_through(const QPointF& a, const QPointF& b, const RouteRect& rect) {
