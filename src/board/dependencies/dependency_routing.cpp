@@ -831,6 +831,19 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
             i, [&](std::size_t slot) { entries_[filled[slot]++] = static_cast<std::uint32_t>(i); });
     }
 
+    next_filled_.resize(slots);
+    for (std::size_t line = 0; line < static_cast<std::size_t>(lines_); ++line) {
+        const std::size_t base = line * static_cast<std::size_t>(cells_);
+        auto next = static_cast<std::uint32_t>(cells_);
+        for (int cell = cells_ - 1; cell >= 0; --cell) {
+            const std::size_t slot = base + static_cast<std::size_t>(cell);
+            if (offsets_[slot + 1] > offsets_[slot]) {
+                next = static_cast<std::uint32_t>(cell);
+            }
+            next_filled_[slot] = next;
+        }
+    }
+
     const auto line_count = static_cast<std::size_t>(lines_);
     line_offsets_.assign(line_count + 1, 0);
     line_widest_.assign(line_count, 0);
@@ -850,19 +863,20 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
     for (std::size_t i = 0; i < rects_.size(); ++i) {
         const auto [first, last] = line_span(rects_[i].top, rects_[i].bottom);
         for (int line = first; line <= last; ++line) {
-            by_left_[placed[static_cast<std::size_t>(line)]++] = static_cast<std::uint32_t>(i);
+            by_left_[placed[static_cast<std::size_t>(line)]++] = {rects_[i],
+                                                                  static_cast<std::uint32_t>(i)};
         }
     }
     for (std::size_t l = 0; l < line_count; ++l) {
         std::sort(by_left_.begin() + line_offsets_[l], by_left_.begin() + line_offsets_[l + 1],
-                  [&](std::uint32_t a, std::uint32_t b) {
-                      return rects_[a].left < rects_[b].left ||
-                             (rects_[a].left == rects_[b].left && a < b);
+                  [](const Placed& a, const Placed& b) {
+                      return a.rect.left < b.rect.left ||
+                             (a.rect.left == b.rect.left && a.position < b.position);
                   });
     }
     lefts_.resize(by_left_.size());
     for (std::size_t k = 0; k < by_left_.size(); ++k) {
-        lefts_[k] = rects_[by_left_[k]].left;
+        lefts_[k] = by_left_[k].rect.left;
     }
 
     const auto strips = static_cast<std::size_t>(cells_);
@@ -882,19 +896,20 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
     std::vector<std::uint32_t> stacked(strip_offsets_.begin(), strip_offsets_.end() - 1);
     for (std::size_t i = 0; i < rects_.size(); ++i) {
         for (int cell = first_cells_[i], to = cell_of(rects_[i].right); cell <= to; ++cell) {
-            by_top_[stacked[static_cast<std::size_t>(cell)]++] = static_cast<std::uint32_t>(i);
+            by_top_[stacked[static_cast<std::size_t>(cell)]++] = {rects_[i],
+                                                                  static_cast<std::uint32_t>(i)};
         }
     }
     for (std::size_t c = 0; c < strips; ++c) {
         std::sort(by_top_.begin() + strip_offsets_[c], by_top_.begin() + strip_offsets_[c + 1],
-                  [&](std::uint32_t a, std::uint32_t b) {
-                      return rects_[a].top < rects_[b].top ||
-                             (rects_[a].top == rects_[b].top && a < b);
+                  [](const Placed& a, const Placed& b) {
+                      return a.rect.top < b.rect.top ||
+                             (a.rect.top == b.rect.top && a.position < b.position);
                   });
     }
     tops_.resize(by_top_.size());
     for (std::size_t k = 0; k < by_top_.size(); ++k) {
-        tops_[k] = rects_[by_top_[k]].top;
+        tops_[k] = by_top_[k].rect.top;
     }
 }
 
