@@ -44,6 +44,21 @@ std::size_t crossings_reaching(double base, double best) {
     return static_cast<std::size_t>(count);
 }
 
+// segment_passes_through, inlined where every candidate is tested against its two ends.
+inline bool passes_through(const QPointF& a, const QPointF& b, const RouteRect& rect) {
+    if (same(a.x(), b.x())) {
+        const double x = a.x();
+        return rect.left < x && x < rect.right && std::max(a.y(), b.y()) > rect.top &&
+               std::min(a.y(), b.y()) < rect.bottom;
+    }
+    if (same(a.y(), b.y())) {
+        const double y = a.y();
+        return rect.top < y && y < rect.bottom && std::max(a.x(), b.x()) > rect.left &&
+               std::min(a.x(), b.x()) < rect.right;
+    }
+    return true;
+}
+
 // simplify_route into out, whose room is kept: a route simplifies dozens of candidates.
 void simplify_route_into(std::span<const QPointF> points, RoutePoints& out);
 
@@ -77,6 +92,11 @@ public:
             return;
         }
         const Lane lane{std::fabs(value - target_), value};
+        // Not better than the worst of a full choice: it could only merge with a lane at least
+        // as good as itself, which keeps that lane as it is.
+        if (size_ == limit_ && !(lane < chosen_[size_ - 1])) {
+            return;
+        }
         for (std::size_t k = 0; k < size_; ++k) {
             Lane& taken = chosen_[k];
             if (same(taken.value, value)) {
@@ -452,10 +472,10 @@ private:
         for (std::size_t i = 0; i <= last; ++i) {
             const QPointF& a = points[i];
             const QPointF& b = points[i + 1];
-            if ((i != 0 || i == last) && segment_passes_through(a, b, p_)) {
+            if ((i != 0 || i == last) && passes_through(a, b, p_)) {
                 return false;
             }
-            if ((i != last || i == 0) && segment_passes_through(a, b, c_)) {
+            if ((i != last || i == 0) && passes_through(a, b, c_)) {
                 return false;
             }
         }
@@ -545,7 +565,7 @@ private:
                     std::min(a.x(), b.x()) - inflation, std::min(a.y(), b.y()) - inflation,
                     std::max(a.x(), b.x()) + inflation, std::max(a.y(), b.y()) + inflation};
                 obstacles_.visit(area, [&](std::size_t position, const RouteRect& obstacle) {
-                    if (!segment_passes_through(a, b, inflated(obstacle, inflation))) {
+                    if (!passes_through(a, b, inflated(obstacle, inflation))) {
                         return true;
                     }
                     return cross(position);
@@ -694,17 +714,7 @@ bool rects_overlap(const RouteRect& a, const RouteRect& b) {
 }
 
 bool segment_passes_through(const QPointF& a, const QPointF& b, const RouteRect& rect) {
-    if (same(a.x(), b.x())) {
-        const double x = a.x();
-        return rect.left < x && x < rect.right && std::max(a.y(), b.y()) > rect.top &&
-               std::min(a.y(), b.y()) < rect.bottom;
-    }
-    if (same(a.y(), b.y())) {
-        const double y = a.y();
-        return rect.top < y && y < rect.bottom && std::max(a.x(), b.x()) > rect.left &&
-               std::min(a.x(), b.x()) < rect.right;
-    }
-    return true;
+    return passes_through(a, b, rect);
 }
 
 RoutePoints simplify_route(const RoutePoints& points) {
