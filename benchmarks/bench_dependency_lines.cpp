@@ -7,12 +7,19 @@
 //   layout cache from the pass before);
 // - the single line that took longest to route, routed alone (obstacle query and route).
 // The repaint cost of lines after scrolling is measured by bench_dependency_paint.
+//
+// `bench_dependency_lines --dump_routes=FILE` writes every route of this project to FILE instead
+// of measuring (all lines in days and weeks mode, and routes between many pseudo-random pairs of
+// drawn blocks at several line heights), each coordinate exactly: a change meant to make routing
+// faster must leave that file byte for byte the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "bench_support.h"
 #include "board/dependencies/dependency_lines.h"
@@ -37,14 +44,13 @@ struct Fixture {
     int worst_child = 0;
     double worst_seconds = 0;
 
-    Fixture() {
+    explicit Fixture(DisplayMode mode = DisplayMode::Days) {
         project = restore_state(ProjectState{},
                                 tools::generate_project_state(tools::dependency_network_options()));
         project.show_all_dependences = false;
         TopicsLayoutInput input;
         input.state = &project;
-        input.timeline =
-            timelines.get_timeline(project.begin_date, project.end_date, DisplayMode::Days);
+        input.timeline = timelines.get_timeline(project.begin_date, project.end_date, mode);
         input.today = project.begin_date.addDays(400);
         input.measurer = &measurer;
         layout = build_topics_layout(input);
@@ -64,7 +70,6 @@ struct Fixture {
         for (std::size_t i = 0; i < candidates.size() && selection.size() < 100; i += step) {
             selection.insert(candidates[i]);
         }
-        find_worst_line();
     }
 
     DependencyDrawingInput input(bool show_all, const std::set<std::int64_t>& selected) const {
@@ -91,8 +96,12 @@ struct Fixture {
         return RouteObstacleIndex(std::move(rects), layout.header_height, layout.line_height);
     }
 
-    // Each line routed alone, best of five; the slowest one is kept.
+    // Each line routed alone, best of five; the slowest one is kept. Searched only when the
+    // single-line benchmark runs, so the others can be run (or profiled) without it.
     void find_worst_line() {
+        if (worst_seconds > 0) {
+            return;
+        }
         const DependencyDrawing all = build_dependency_drawing(input(true, {}));
         const RouteObstacleIndex index = make_index();
         for (const DependencyLine& line : all.lines) {
@@ -170,6 +179,7 @@ BENCHMARK(BM_SelectionOf100BlocksRoutesKept)
 
 void BM_WorstSingleLine(benchmark::State& state) {
     Fixture& f = fixture();
+    f.find_worst_line();
     const RouteObstacleIndex index = f.make_index();
     std::vector<RouteRect> near;
     index.query(
@@ -208,6 +218,81 @@ BENCHMARK(BM_LayoutWithAllLines)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::add_min_max_statistics);
 
+void write_route(std::FILE* out, const RoutePoints& points) {
+    for (const QPointF& point : points) {
+        std::fprintf(out, " %.17g,%.17g", point.x(), point.y());
+    }
+    std::fputc('\n', out);
+}
+
+int dump_routes(const char* path) {
+    std::FILE* out = std::fopen(path, "w");
+    if (out == nullptr) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    std::size_t routes = 0;
+    for (const DisplayMode mode : {DisplayMode::Days, DisplayMode::Weeks}) {
+        const Fixture f(mode);
+        const char* name = mode == DisplayMode::Days ? "days" : "weeks";
+        // Every line of the board, and the selection's lines, as the board draws them.
+        for (const bool show_all : {true, false}) {
+            const DependencyDrawing drawing = build_dependency_drawing(
+                f.input(show_all, show_all ? std::set<std::int64_t>{} : f.selection));
+            for (const DependencyLine& line : drawing.lines) {
+                std::fprintf(out, "%s %s %d>%d kind %d:", name, show_all ? "all" : "selection",
+                             line.parent_record, line.child_record, int(line.kind));
+                write_route(out, drawing.routes[std::size_t(line.route)].points);
+                ++routes;
+            }
+        }
+        // Pairs no dependence joins reach every kind of route: far apart, to the left, above,
+        // across crowded lines, the fixed fallback. The line height also sets the search box and
+        // the lane middles, so a few are tried on the same blocks.
+        const std::size_t n = f.ends.size();
+        for (const int line_height : {f.layout.line_height, 12, 64}) {
+            std::vector<RouteRect> rects;
+            for (const DependencyEnd& end : f.ends) {
+                rects.push_back(end.rect);
+            }
+            const RouteObstacleIndex index(std::move(rects), f.layout.header_height, line_height);
+            std::uint64_t seed = 0x9e3779b97f4a7c15ULL;
+            const auto next = [&] {
+                seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                return static_cast<std::size_t>(seed >> 33);
+            };
+            for (int k = 0; k < 20000; ++k) {
+                const std::size_t parent = next() % n;
+                // Mostly near the parent in drawing order (neighbouring lines), some anywhere.
+                const std::size_t child = k % 4 == 0 ? next() % n : (parent + 1 + next() % 120) % n;
+                if (parent == child) {
+                    continue;
+                }
+                std::fprintf(out, "%s pair h%d %zu>%zu:", name, line_height, parent, child);
+                write_route(out, build_dependency_route(index, parent, child, line_height));
+                ++routes;
+            }
+        }
+    }
+    std::fclose(out);
+    std::printf("%zu routes written to %s\n", routes, path);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    constexpr const char* DUMP = "--dump_routes=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], DUMP, std::strlen(DUMP)) == 0) {
+            return dump_routes(argv[i] + std::strlen(DUMP));
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

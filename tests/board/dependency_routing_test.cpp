@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,5 +228,66 @@ TEST(RouteObstacleIndex, FindsWhatAFullScanFinds) {
             }
         }
         EXPECT_EQ(found, expected) << query;
+    }
+}
+
+// The walks that gather the blocks along a horizontal or vertical line of a route: every block
+// meeting the area (edges included) must come out, each line's in the order of left edges and
+// each strip's in the order of top edges.
+TEST(RouteObstacleIndex, OrderedWalksFindWhatAFullScanFinds) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> x(-50, 3000);
+    std::uniform_real_distribution<double> y(-40, 1500);
+    std::uniform_real_distribution<double> size(0, 300);
+    std::vector<RouteRect> rects;
+    for (int i = 0; i < 1500; ++i) {
+        // Blocks of any width, one line high or spread over several, some on fractional pixels.
+        const double left = i % 5 == 0 ? x(random) : std::floor(x(random));
+        const double top = i % 3 == 0 ? y(random) : std::floor(y(random) / L) * L;
+        const double height = i % 11 == 0 ? size(random) : L;
+        rects.push_back({left, top, left + size(random), top + height});
+    }
+    const RouteObstacleIndex index(rects, 0, L);
+    const auto meets = [](const RouteRect& r, const RouteRect& a) {
+        return r.left <= a.right && r.right >= a.left && r.top <= a.bottom && r.bottom >= a.top;
+    };
+    for (int query = 0; query < 400; ++query) {
+        const double left = x(random);
+        const double top = y(random);
+        // Thin areas as a route's segments ask for, and wider ones.
+        const bool tall = query % 2 == 0;
+        const RouteRect area{left, top, left + (tall ? 4 : size(random) * 10),
+                             top + (tall ? size(random) * 5 : 4)};
+        std::set<std::size_t> expected;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (meets(rects[i], area)) {
+                expected.insert(i);
+            }
+        }
+
+        std::set<std::size_t> by_lines;
+        const auto [first, last] = index.closed_line_span(area.top, area.bottom);
+        for (int line = first; line <= last; ++line) {
+            double previous_left = -1e18;
+            index.visit_line_by_left(line, area.left, area.right,
+                                     [&](std::size_t i, const RouteRect& rect) {
+                                         EXPECT_EQ(rect, rects[i]);
+                                         EXPECT_LE(previous_left, rect.left) << query;
+                                         previous_left = rect.left;
+                                         if (meets(rect, area)) {
+                                             by_lines.insert(i);
+                                         }
+                                     });
+        }
+        EXPECT_EQ(by_lines, expected) << "lines, query " << query;
+
+        std::set<std::size_t> by_strips;
+        index.visit_strips_by_top(area.left, area.right, area.top, area.bottom,
+                                  [&](std::size_t i, const RouteRect& rect) {
+                                      EXPECT_EQ(rect, rects[i]);
+                                      EXPECT_TRUE(meets(rect, area)) << query;
+                                      by_strips.insert(i);
+                                  });
+        EXPECT_EQ(by_strips, expected) << "strips, query " << query;
     }
 }

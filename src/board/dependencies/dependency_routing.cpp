@@ -1,10 +1,12 @@
 #include "board/dependencies/dependency_routing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <deque>
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 namespace vantrelle {
@@ -23,9 +25,59 @@ bool collinear(const QPointF& a, const QPointF& b, const QPointF& c) {
     return (same(a.x(), b.x()) && same(b.x(), c.x())) || (same(a.y(), b.y()) && same(b.y(), c.y()));
 }
 
+// rects_overlap, inlined where routes test thousands of blocks against their search box.
+inline bool overlaps_open(const RouteRect& a, const RouteRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The fewest crossings that make a candidate of this base score no better than best: the
+// count at which base + 100000 × crossings first reaches best, reckoned as the score is.
+std::size_t crossings_reaching(double base, double best) {
+    const auto reaches = [&](double count) { return base + ROUTE_CROSSING_WEIGHT * count >= best; };
+    double count = std::max(0.0, std::ceil((best - base) / ROUTE_CROSSING_WEIGHT));
+    while (count > 0 && reaches(count - 1)) {
+        --count;
+    }
+    while (!reaches(count)) {
+        ++count;
+    }
+    return static_cast<std::size_t>(count);
+}
+
+// segment_passes_through, inlined where every candidate is tested against its two ends.
+inline bool passes_through(const QPointF& a, const QPointF& b, const RouteRect& rect) {
+    if (same(a.x(), b.x())) {
+        const double x = a.x();
+        return rect.left < x && x < rect.right && std::max(a.y(), b.y()) > rect.top &&
+               std::min(a.y(), b.y()) < rect.bottom;
+    }
+    if (same(a.y(), b.y())) {
+        const double y = a.y();
+        return rect.top < y && y < rect.bottom && std::max(a.x(), b.x()) > rect.left &&
+               std::min(a.x(), b.x()) < rect.right;
+    }
+    return true;
+}
+
+// simplify_route into out, whose room is kept: a route simplifies dozens of candidates.
+void simplify_route_into(std::span<const QPointF> points, RoutePoints& out);
+
 RouteRect inflated(const RouteRect& rect, double by) {
     return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
 }
+
+// The lanes chosen for a route, at most 8 of them.
+class LaneList {
+public:
+    static constexpr std::size_t CAPACITY = ROUTE_MAX_HORIZONTAL_LANES;
+    void push_back(double value) { values_[size_++] = value; }
+    const double* begin() const { return values_.data(); }
+    const double* end() const { return values_.data() + size_; }
+
+private:
+    std::array<double, CAPACITY> values_{};
+    std::size_t size_ = 0;
+};
 
 // The lane coordinates closest to a target, at most limit of them and without repeats (values
 // within 0.01 are one lane): closer first, and of two equally close the lower one, so the choice
@@ -40,32 +92,46 @@ public:
             return;
         }
         const Lane lane{std::fabs(value - target_), value};
-        for (Lane& taken : chosen_) {
+        // Not better than the worst of a full choice: it could only merge with a lane at least
+        // as good as itself, which keeps that lane as it is.
+        if (size_ == limit_ && !(lane < chosen_[size_ - 1])) {
+            return;
+        }
+        for (std::size_t k = 0; k < size_; ++k) {
+            Lane& taken = chosen_[k];
             if (same(taken.value, value)) {
                 if (lane < taken) {
                     taken = lane;
-                    std::sort(chosen_.begin(), chosen_.end());
+                    std::sort(chosen_.begin(), chosen_.begin() + size_);
                 }
                 return;
             }
         }
-        if (chosen_.size() == limit_ && !(lane < chosen_.back())) {
+        if (size_ == limit_ && !(lane < chosen_[size_ - 1])) {
             return;
         }
-        chosen_.insert(std::upper_bound(chosen_.begin(), chosen_.end(), lane), lane);
-        if (chosen_.size() > limit_) {
-            chosen_.pop_back();
+        // Kept in order: the new lane goes after every lane not worse than it, the worst drops
+        // out when there are more than limit.
+        std::size_t at = size_;
+        while (at > 0 && lane < chosen_[at - 1]) {
+            --at;
         }
+        const std::size_t kept = std::min(size_ + 1, limit_);
+        for (std::size_t k = kept - 1; k > at; --k) {
+            chosen_[k] = chosen_[k - 1];
+        }
+        chosen_[at] = lane;
+        size_ = kept;
     }
     // Whether the best limit lanes are settled once every value within reach of the target has
     // been proposed.
     bool settled_within(double reach) const {
-        return chosen_.size() == limit_ && chosen_.back().distance <= reach;
+        return size_ == limit_ && chosen_[size_ - 1].distance <= reach;
     }
-    std::vector<double> values() const {
-        std::vector<double> out;
-        for (const Lane& lane : chosen_) {
-            out.push_back(lane.value);
+    LaneList values() const {
+        LaneList out;
+        for (std::size_t k = 0; k < size_; ++k) {
+            out.push_back(chosen_[k].value);
         }
         return out;
     }
@@ -79,10 +145,11 @@ private:
         }
     };
     double target_;
-    std::size_t limit_;
+    std::size_t limit_;  // at most LaneList::CAPACITY
     double lowest_;
     double highest_;
-    std::vector<Lane> chosen_;
+    std::array<Lane, LaneList::CAPACITY> chosen_{};
+    std::size_t size_ = 0;
 };
 
 // The other drawn blocks a route considers: those of the index meeting the search box, the two
@@ -97,7 +164,7 @@ struct RouteObstacles {
     template <class Visit>
     void visit(const RouteRect& area, Visit&& visit) const {
         index.visit(area, [&](std::size_t i, const RouteRect& rect) {
-            if (i == parent || i == child || !rects_overlap(rect, box)) {
+            if (i == parent || i == child || !overlaps_open(rect, box)) {
                 return true;
             }
             if constexpr (std::is_same_v<decltype(visit(i, rect)), bool>) {
@@ -109,6 +176,92 @@ struct RouteObstacles {
         });
     }
 };
+
+// Which blocks the candidate being scored has crossed: a mark per block position, the candidate's
+// number meaning "crossed", so a crossing found again by another segment is known at once
+// however many the candidate crosses. Kept per thread across routes: a route scores dozens of
+// candidates, and a fresh array per route would cost more than the routing.
+class CrossedMarks {
+public:
+    // A new candidate over an index of size blocks.
+    void start(std::size_t size) {
+        if (marks_.size() < size) {
+            marks_.resize(size, 0);
+        }
+        if (++current_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            current_ = 1;
+        }
+        count_ = 0;
+    }
+    // Marks position; false when it was already marked for this candidate.
+    bool mark(std::size_t position) {
+        if (marks_[position] == current_) {
+            return false;
+        }
+        marks_[position] = current_;
+        ++count_;
+        return true;
+    }
+    std::size_t count() const { return count_; }
+
+private:
+    std::vector<std::uint32_t> marks_;
+    std::uint32_t current_ = 0;
+    std::size_t count_ = 0;
+};
+
+// The blocks a horizontal line at y passes through (widened by the scoring inflation), across
+// the whole search box, ordered by left edge: hits[begin, end) of the route's row hits.
+struct RowHit {
+    double left;
+    double right;
+    std::size_t position;
+};
+struct Row {
+    double y;
+    std::size_t begin;
+    std::size_t end;
+    double widest;
+};
+// The same for a vertical line at x, over the whole height any candidate can reach, ordered by
+// top edge.
+struct ColumnHit {
+    double top;
+    double bottom;
+    std::size_t position;
+};
+struct Column {
+    double x;
+    std::size_t begin;
+    std::size_t end;
+    double tallest;
+};
+
+// What one route works in, kept per thread from route to route so the thousands of routes of a
+// redraw reuse the same memory instead of allocating their own.
+struct RouteScratch {
+    CrossedMarks crossed;
+    std::vector<Row> rows;
+    std::vector<RowHit> row_hits;
+    std::vector<Column> columns;
+    std::vector<ColumnHit> column_hits;
+    std::vector<std::pair<double, double>> spans;
+    RoutePoints candidate;
+    RoutePoints best;
+
+    void start_route() {
+        rows.clear();
+        row_hits.clear();
+        columns.clear();
+        column_hits.clear();
+    }
+};
+
+RouteScratch& route_scratch() {
+    thread_local RouteScratch scratch;
+    return scratch;
+}
 
 // Lanes are searched outwards from their target in widening windows: only the blocks near the
 // target are looked at, however large the search box of a long line is.
@@ -124,7 +277,10 @@ public:
           obstacles_(obstacles),
           line_height_(line_height),
           s_(parent.right, parent.center_y()),
-          e_(child.left, child.center_y()) {}
+          e_(child.left, child.center_y()),
+          scratch_(route_scratch()) {
+        scratch_.start_route();
+    }
 
     RoutePoints build() {
         const double m = ROUTE_MARGIN;
@@ -135,28 +291,25 @@ public:
         for (const double x : vertical_lanes()) {
             consider({s_, {x, s_.y()}, {x, e_.y()}, e_}, 0);
         }
-        if (best_ && best_score_ < ROUTE_CROSSING_WEIGHT) {
-            return *best_;
+        if (has_best_ && best_score_ < ROUTE_CROSSING_WEIGHT) {
+            return scratch_.best;
         }
 
-        std::vector<double> exits{p_.right + m, std::max(p_.right, c_.right) + m};
-        std::vector<double> entries{
+        const std::array<double, 2> exits{p_.right + m, std::max(p_.right, c_.right) + m};
+        const std::array<double, 2> entries{
             c_.left - m, std::max(c_.left - ROUTE_MAX_DETOUR, std::min(p_.left, c_.left) - m)};
-        for (auto* values : {&exits, &entries}) {
-            if (same((*values)[0], (*values)[1])) {
-                values->pop_back();
-            }
-        }
-        for (const double exit : exits) {
-            for (const double entry : entries) {
+        const std::size_t exit_count = same(exits[0], exits[1]) ? 1 : 2;
+        const std::size_t entry_count = same(entries[0], entries[1]) ? 1 : 2;
+        for (const double exit : std::span(exits.data(), exit_count)) {
+            for (const double entry : std::span(entries.data(), entry_count)) {
                 for (const double y : horizontal_lanes(exit, entry)) {
                     consider({s_, {exit, s_.y()}, {exit, y}, {entry, y}, {entry, e_.y()}, e_},
                              ROUTE_FIVE_SEGMENT_PENALTY);
                 }
             }
         }
-        if (best_) {
-            return *best_;
+        if (has_best_) {
+            return scratch_.best;
         }
         const double x1 = std::max(p_.right, c_.right) + m;
         const double x2 = std::max(c_.left - ROUTE_MAX_DETOUR, std::min(p_.left, c_.left) - m);
@@ -173,7 +326,7 @@ private:
     // Vertical lanes between the ends: the midpoint, beside both ends, beside each block in the
     // band between the two centre lines, and beside each run of blocks standing closer than two
     // margins (the gaps inside a run are no lanes). At most 6, nearest the midpoint.
-    std::vector<double> vertical_lanes() const {
+    LaneList vertical_lanes() const {
         const double m = ROUTE_MARGIN;
         const double lower = p_.right + m;
         const double upper = c_.left - m;
@@ -183,7 +336,7 @@ private:
         const double mid = (s_.x() + e_.x()) / 2.0;
         const double band_top = std::min(s_.y(), e_.y());
         const double band_bottom = std::max(s_.y(), e_.y());
-        std::vector<std::pair<double, double>> spans;
+        std::vector<std::pair<double, double>>& spans = scratch_.spans;
         for (double reach = FIRST_LANE_REACH;; reach *= LANE_REACH_GROWTH) {
             // Every lane within reach of the midpoint comes from a block whose widened span
             // meets the window widened by a margin; the runs' ends inside the window come from
@@ -240,14 +393,15 @@ private:
         // bottom on the last.
         const auto scan = [&](int line) {
             bool found = false;
-            auto visit = [&](std::size_t i, const RouteRect& rect) {
-                if (i != obstacles_.parent && i != obstacles_.child && rects_overlap(rect, box)) {
-                    top = std::min(top, rect.top);
-                    bottom = std::max(bottom, rect.bottom);
-                    found = true;
-                }
-            };
-            index.visit_line(line, box, visit);
+            index.visit_line_by_left(line, box.left, box.right,
+                                     [&](std::size_t i, const RouteRect& rect) {
+                                         if (i != obstacles_.parent && i != obstacles_.child &&
+                                             overlaps_open(rect, box)) {
+                                             top = std::min(top, rect.top);
+                                             bottom = std::max(bottom, rect.bottom);
+                                             found = true;
+                                         }
+                                     });
             return found;
         };
         for (int line = first; line <= last && !scan(line); ++line) {
@@ -261,7 +415,7 @@ private:
     // Horizontal lanes for one exit and entry: above and below both ends, above and below each
     // block across the band between exit and entry, and the middles of the lines. At most 8,
     // nearest the mean of the two centre lines.
-    std::vector<double> horizontal_lanes(double exit, double entry) const {
+    LaneList horizontal_lanes(double exit, double entry) const {
         const double m = ROUTE_MARGIN;
         const double target = (p_.center_y() + c_.center_y()) / 2.0;
         const double band_left = std::min(exit, entry);
@@ -318,10 +472,10 @@ private:
         for (std::size_t i = 0; i <= last; ++i) {
             const QPointF& a = points[i];
             const QPointF& b = points[i + 1];
-            if ((i != 0 || i == last) && segment_passes_through(a, b, p_)) {
+            if ((i != 0 || i == last) && passes_through(a, b, p_)) {
                 return false;
             }
-            if ((i != last || i == 0) && segment_passes_through(a, b, c_)) {
+            if ((i != last || i == 0) && passes_through(a, b, c_)) {
                 return false;
             }
         }
@@ -338,55 +492,80 @@ private:
         }
         const double base = penalty + ROUTE_BEND_WEIGHT * (static_cast<double>(points.size()) - 2) +
                             ROUTE_LENGTH_WEIGHT * length;
-        if (best_ && base >= best_score_) {
+        if (has_best_ && base >= best_score_) {
             return std::nullopt;
         }
-        crossed_.clear();
+        CrossedMarks& crossed = scratch_.crossed;
+        crossed.start(obstacles_.index.rects().size());
+        const std::size_t too_many = has_best_ ? crossings_reaching(base, best_score_)
+                                               : std::numeric_limits<std::size_t>::max();
         // Horizontal segments lie on one or two lines and are looked at first: a crossing found
-        // early ends the count of a candidate that can no longer win.
-        segments_.clear();
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            segments_.push_back(i);
+        // early ends the count of a candidate that can no longer win. A candidate has at most
+        // five segments: sorted in place, equal ones keeping their order.
+        std::array<std::size_t, ROUTE_MAX_BENDS + 1> order{};
+        std::array<double, ROUTE_MAX_BENDS + 1> rise{};
+        const std::size_t segments = points.size() - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const double r = std::fabs(points[i + 1].y() - points[i].y());
+            std::size_t at = i;
+            while (at > 0 && r < rise[at - 1]) {
+                order[at] = order[at - 1];
+                rise[at] = rise[at - 1];
+                --at;
+            }
+            order[at] = i;
+            rise[at] = r;
         }
-        std::stable_sort(segments_.begin(), segments_.end(), [&](std::size_t a, std::size_t b) {
-            return std::fabs(points[a + 1].y() - points[a].y()) <
-                   std::fabs(points[b + 1].y() - points[b].y());
-        });
         const double inflation = ROUTE_OBSTACLE_INFLATION;
-        for (const std::size_t i : segments_) {
-            const QPointF& a = points[i];
-            const QPointF& b = points[i + 1];
-            const RouteRect area{
-                std::min(a.x(), b.x()) - inflation, std::min(a.y(), b.y()) - inflation,
-                std::max(a.x(), b.x()) + inflation, std::max(a.y(), b.y()) + inflation};
+        for (std::size_t k = 0; k < segments; ++k) {
+            const QPointF& a = points[order[k]];
+            const QPointF& b = points[order[k] + 1];
             bool over = false;
             const auto cross = [&](std::size_t position) {
-                if (std::find(crossed_.begin(), crossed_.end(), position) != crossed_.end()) {
+                if (!crossed.mark(position)) {
                     return true;
                 }
-                crossed_.push_back(position);
-                over =
-                    best_ && base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size()) >=
-                                 best_score_;
+                over = crossed.count() >= too_many;
                 return !over;
             };
             if (same(a.x(), b.x())) {
                 // Vertical segments share few x values (the lanes, exits and entries): the
                 // blocks each x passes are gathered once per route.
-                const Column& column = column_at(a.x());
+                const Column column = column_at(a.x());
                 const double low = std::min(a.y(), b.y());
                 const double high = std::max(a.y(), b.y());
-                auto hit =
-                    std::lower_bound(column.hits.begin(), column.hits.end(), low - column.tallest,
+                const ColumnHit* const hits = scratch_.column_hits.data();
+                const ColumnHit* end = hits + column.end;
+                const ColumnHit* hit =
+                    std::lower_bound(hits + column.begin, end, low - column.tallest,
                                      [](const ColumnHit& h, double y) { return h.top < y; });
-                for (; hit != column.hits.end() && hit->top < high; ++hit) {
+                for (; hit != end && hit->top < high; ++hit) {
                     if (hit->bottom > low && !cross(hit->position)) {
                         break;
                     }
                 }
+            } else if (same(a.y(), b.y())) {
+                // Horizontal segments lie on few y values too (the two ends' centres and the
+                // lanes), and most run along a whole line of blocks: each y is walked once.
+                const Row row = row_at(a.y());
+                const double low = std::min(a.x(), b.x());
+                const double high = std::max(a.x(), b.x());
+                const RowHit* const hits = scratch_.row_hits.data();
+                const RowHit* end = hits + row.end;
+                const RowHit* hit =
+                    std::lower_bound(hits + row.begin, end, low - row.widest,
+                                     [](const RowHit& h, double x) { return h.left < x; });
+                for (; hit != end && hit->left < high; ++hit) {
+                    if (hit->right > low && !cross(hit->position)) {
+                        break;
+                    }
+                }
             } else {
+                const RouteRect area{
+                    std::min(a.x(), b.x()) - inflation, std::min(a.y(), b.y()) - inflation,
+                    std::max(a.x(), b.x()) + inflation, std::max(a.y(), b.y()) + inflation};
                 obstacles_.visit(area, [&](std::size_t position, const RouteRect& obstacle) {
-                    if (!segment_passes_through(a, b, inflated(obstacle, inflation))) {
+                    if (!passes_through(a, b, inflated(obstacle, inflation))) {
                         return true;
                     }
                     return cross(position);
@@ -396,23 +575,12 @@ private:
                 return std::nullopt;
             }
         }
-        return base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed_.size());
+        return base + ROUTE_CROSSING_WEIGHT * static_cast<double>(crossed.count());
     }
 
-    // The considered blocks a vertical line at x passes through (widened by the scoring
-    // inflation), over the whole height any candidate can reach, ordered by top.
-    struct ColumnHit {
-        double top;
-        double bottom;
-        std::size_t position;
-    };
-    struct Column {
-        double x;
-        std::vector<ColumnHit> hits;
-        double tallest = 0;
-    };
-    const Column& column_at(double x) {
-        for (const Column& column : columns_) {
+    // The considered blocks a vertical line at x passes through, gathered on first use.
+    Column column_at(double x) {
+        for (const Column& column : scratch_.columns) {
             if (column.x == x) {
                 return column;
             }
@@ -421,41 +589,100 @@ private:
         const auto [top, bottom] = extent();
         // Lanes lie at most a margin outside the extent; the ends' centres inside it.
         const double reach = ROUTE_MARGIN + 2 * inflation;
-        Column& column = columns_.emplace_back();
-        column.x = x;
-        obstacles_.visit(
-            {x - inflation, std::min(top, std::min(s_.y(), e_.y())) - reach, x + inflation,
-             std::max(bottom, std::max(s_.y(), e_.y())) + reach},
+        std::vector<ColumnHit>& hits = scratch_.column_hits;
+        Column column{x, hits.size(), hits.size(), 0};
+        obstacles_.index.visit_strips_by_top(
+            x - inflation, x + inflation, std::min(top, std::min(s_.y(), e_.y())) - reach,
+            std::max(bottom, std::max(s_.y(), e_.y())) + reach,
             [&](std::size_t position, const RouteRect& obstacle) {
+                if (position == obstacles_.parent || position == obstacles_.child ||
+                    !overlaps_open(obstacle, obstacles_.box)) {
+                    return;
+                }
                 if (obstacle.left - inflation < x && x < obstacle.right + inflation) {
-                    column.hits.push_back(
+                    hits.push_back(
                         {obstacle.top - inflation, obstacle.bottom + inflation, position});
                     column.tallest =
                         std::max(column.tallest, obstacle.bottom - obstacle.top + 2 * inflation);
                 }
             });
-        std::sort(column.hits.begin(), column.hits.end(),
-                  [](const ColumnHit& a, const ColumnHit& b) {
-                      return a.top < b.top || (a.top == b.top && a.position < b.position);
-                  });
-        // A block over several lines is met once per line.
-        column.hits.erase(std::unique(column.hits.begin(), column.hits.end(),
-                                      [](const ColumnHit& a, const ColumnHit& b) {
-                                          return a.position == b.position;
-                                      }),
-                          column.hits.end());
+        const auto first = hits.begin() + static_cast<std::ptrdiff_t>(column.begin);
+        // One strip gives its blocks in this order already.
+        const auto by_top = [](const ColumnHit& a, const ColumnHit& b) {
+            return a.top < b.top || (a.top == b.top && a.position < b.position);
+        };
+        if (!std::is_sorted(first, hits.end(), by_top)) {
+            std::sort(first, hits.end(), by_top);
+        }
+        // A block over several strips is met once per strip.
+        hits.erase(std::unique(first, hits.end(),
+                               [](const ColumnHit& a, const ColumnHit& b) {
+                                   return a.position == b.position;
+                               }),
+                   hits.end());
+        column.end = hits.size();
+        scratch_.columns.push_back(column);
         return column;
     }
 
-    void consider(const RoutePoints& raw, double penalty) {
-        RoutePoints points = simplify_route(raw);
+    // The considered blocks a horizontal line at y passes through, gathered on first use.
+    Row row_at(double y) {
+        for (const Row& row : scratch_.rows) {
+            if (row.y == y) {
+                return row;
+            }
+        }
+        const double inflation = ROUTE_OBSTACLE_INFLATION;
+        const RouteRect& box = obstacles_.box;
+        std::vector<RowHit>& hits = scratch_.row_hits;
+        Row row{y, hits.size(), hits.size(), 0};
+        const RouteObstacleIndex& index = obstacles_.index;
+        const auto [first_line, last_line] = index.closed_line_span(y - inflation, y + inflation);
+        for (int line = first_line; line <= last_line; ++line) {
+            index.visit_line_by_left(
+                line, box.left - inflation, box.right + inflation,
+                [&](std::size_t position, const RouteRect& obstacle) {
+                    if (position == obstacles_.parent || position == obstacles_.child ||
+                        !overlaps_open(obstacle, box)) {
+                        return;
+                    }
+                    if (obstacle.top - inflation < y && y < obstacle.bottom + inflation) {
+                        hits.push_back(
+                            {obstacle.left - inflation, obstacle.right + inflation, position});
+                        row.widest =
+                            std::max(row.widest, obstacle.right - obstacle.left + 2 * inflation);
+                    }
+                });
+        }
+        const auto first = hits.begin() + static_cast<std::ptrdiff_t>(row.begin);
+        // One line gives its blocks in this order already.
+        const auto by_left = [](const RowHit& a, const RowHit& b) {
+            return a.left < b.left || (a.left == b.left && a.position < b.position);
+        };
+        if (!std::is_sorted(first, hits.end(), by_left)) {
+            std::sort(first, hits.end(), by_left);
+        }
+        // A block over several lines is met once per line.
+        hits.erase(
+            std::unique(first, hits.end(),
+                        [](const RowHit& a, const RowHit& b) { return a.position == b.position; }),
+            hits.end());
+        row.end = hits.size();
+        scratch_.rows.push_back(row);
+        return row;
+    }
+
+    void consider(std::initializer_list<QPointF> raw, double penalty) {
+        RoutePoints& points = scratch_.candidate;
+        simplify_route_into(raw, points);
         if (!passes_end_test(points)) {
             return;
         }
         // A later candidate must be strictly better: the order of the candidates is the
         // preference among equals.
         if (const auto value = score(points, penalty)) {
-            best_ = std::move(points);
+            std::swap(scratch_.best, points);
+            has_best_ = true;
             best_score_ = *value;
         }
     }
@@ -466,11 +693,9 @@ private:
     int line_height_;
     QPointF s_;
     QPointF e_;
-    std::optional<RoutePoints> best_;
+    RouteScratch& scratch_;
+    bool has_best_ = false;  // the best so far is scratch_.best
     double best_score_ = 0;
-    std::vector<std::size_t> crossed_;
-    std::vector<std::size_t> segments_;
-    std::deque<Column> columns_;  // stable addresses while more are added
     mutable std::optional<std::pair<double, double>> extent_;
 };
 
@@ -485,26 +710,24 @@ RouteRect get_route_search_box(const RouteRect& parent, const RouteRect& child, 
 }
 
 bool rects_overlap(const RouteRect& a, const RouteRect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return overlaps_open(a, b);
 }
 
 bool segment_passes_through(const QPointF& a, const QPointF& b, const RouteRect& rect) {
-    if (same(a.x(), b.x())) {
-        const double x = a.x();
-        return rect.left < x && x < rect.right && std::max(a.y(), b.y()) > rect.top &&
-               std::min(a.y(), b.y()) < rect.bottom;
-    }
-    if (same(a.y(), b.y())) {
-        const double y = a.y();
-        return rect.top < y && y < rect.bottom && std::max(a.x(), b.x()) > rect.left &&
-               std::min(a.x(), b.x()) < rect.right;
-    }
-    return true;
+    return passes_through(a, b, rect);
 }
 
 RoutePoints simplify_route(const RoutePoints& points) {
     RoutePoints out;
     out.reserve(points.size());
+    simplify_route_into(points, out);
+    return out;
+}
+
+namespace {
+
+void simplify_route_into(std::span<const QPointF> points, RoutePoints& out) {
+    out.clear();
     for (const QPointF& point : points) {
         if (!out.empty() && same_point(out.back(), point)) {
             continue;
@@ -519,10 +742,7 @@ RoutePoints simplify_route(const RoutePoints& points) {
             }
         }
     }
-    return out;
 }
-
-namespace {
 
 RoutePoints route_between(const RouteRect& parent, const RouteRect& child,
                           const RouteObstacleIndex& index, std::size_t parent_position,
@@ -619,6 +839,87 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
     for (std::size_t i = 0; i < rects_.size(); ++i) {
         for_each_slot(
             i, [&](std::size_t slot) { entries_[filled[slot]++] = static_cast<std::uint32_t>(i); });
+    }
+
+    next_filled_.resize(slots);
+    for (std::size_t line = 0; line < static_cast<std::size_t>(lines_); ++line) {
+        const std::size_t base = line * static_cast<std::size_t>(cells_);
+        auto next = static_cast<std::uint32_t>(cells_);
+        for (int cell = cells_ - 1; cell >= 0; --cell) {
+            const std::size_t slot = base + static_cast<std::size_t>(cell);
+            if (offsets_[slot + 1] > offsets_[slot]) {
+                next = static_cast<std::uint32_t>(cell);
+            }
+            next_filled_[slot] = next;
+        }
+    }
+
+    const auto line_count = static_cast<std::size_t>(lines_);
+    line_offsets_.assign(line_count + 1, 0);
+    line_widest_.assign(line_count, 0);
+    for (const RouteRect& rect : rects_) {
+        const auto [first, last] = line_span(rect.top, rect.bottom);
+        for (int line = first; line <= last; ++line) {
+            const auto l = static_cast<std::size_t>(line);
+            ++line_offsets_[l + 1];
+            line_widest_[l] = std::max(line_widest_[l], rect.right - rect.left);
+        }
+    }
+    for (std::size_t l = 0; l < line_count; ++l) {
+        line_offsets_[l + 1] += line_offsets_[l];
+    }
+    by_left_.resize(line_offsets_[line_count]);
+    std::vector<std::uint32_t> placed(line_offsets_.begin(), line_offsets_.end() - 1);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        const auto [first, last] = line_span(rects_[i].top, rects_[i].bottom);
+        for (int line = first; line <= last; ++line) {
+            by_left_[placed[static_cast<std::size_t>(line)]++] = {rects_[i],
+                                                                  static_cast<std::uint32_t>(i)};
+        }
+    }
+    for (std::size_t l = 0; l < line_count; ++l) {
+        std::sort(by_left_.begin() + line_offsets_[l], by_left_.begin() + line_offsets_[l + 1],
+                  [](const Placed& a, const Placed& b) {
+                      return a.rect.left < b.rect.left ||
+                             (a.rect.left == b.rect.left && a.position < b.position);
+                  });
+    }
+    lefts_.resize(by_left_.size());
+    for (std::size_t k = 0; k < by_left_.size(); ++k) {
+        lefts_[k] = by_left_[k].rect.left;
+    }
+
+    const auto strips = static_cast<std::size_t>(cells_);
+    strip_offsets_.assign(strips + 1, 0);
+    strip_tallest_.assign(strips, 0);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        for (int cell = first_cells_[i], to = cell_of(rects_[i].right); cell <= to; ++cell) {
+            const auto c = static_cast<std::size_t>(cell);
+            ++strip_offsets_[c + 1];
+            strip_tallest_[c] = std::max(strip_tallest_[c], rects_[i].bottom - rects_[i].top);
+        }
+    }
+    for (std::size_t c = 0; c < strips; ++c) {
+        strip_offsets_[c + 1] += strip_offsets_[c];
+    }
+    by_top_.resize(strip_offsets_[strips]);
+    std::vector<std::uint32_t> stacked(strip_offsets_.begin(), strip_offsets_.end() - 1);
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        for (int cell = first_cells_[i], to = cell_of(rects_[i].right); cell <= to; ++cell) {
+            by_top_[stacked[static_cast<std::size_t>(cell)]++] = {rects_[i],
+                                                                  static_cast<std::uint32_t>(i)};
+        }
+    }
+    for (std::size_t c = 0; c < strips; ++c) {
+        std::sort(by_top_.begin() + strip_offsets_[c], by_top_.begin() + strip_offsets_[c + 1],
+                  [](const Placed& a, const Placed& b) {
+                      return a.rect.top < b.rect.top ||
+                             (a.rect.top == b.rect.top && a.position < b.position);
+                  });
+    }
+    tops_.resize(by_top_.size());
+    for (std::size_t k = 0; k < by_top_.size(); ++k) {
+        tops_[k] = by_top_[k].rect.top;
     }
 }
 

@@ -112,6 +112,45 @@ public:
             }
         }
     }
+    // Calls visit(position, rect) for the rectangles of one line that reach from left to right
+    // (edges included), in the order of their left edges: a walk along a line looks only at the
+    // blocks it meets, however many empty cells lie between them. A rectangle over several lines
+    // is listed on each.
+    template <class Visit>
+    void visit_line_by_left(int line, double left, double right, Visit&& visit) const {
+        const auto l = static_cast<std::size_t>(line);
+        const auto first = lefts_.begin() + line_offsets_[l];
+        const auto last = lefts_.begin() + line_offsets_[l + 1];
+        for (auto at = std::lower_bound(first, last, left - line_widest_[l]);
+             at != last && *at <= right; ++at) {
+            const Placed& placed = by_left_[static_cast<std::size_t>(at - lefts_.begin())];
+            if (placed.rect.right >= left) {
+                visit(std::size_t(placed.position), placed.rect);
+            }
+        }
+    }
+    // The same down a strip of the board: the rectangles reaching into the strips under
+    // [left, right] that reach from top to bottom (edges included), strip by strip in the order
+    // of their top edges, so a walk down a column looks only at the blocks near its x, however
+    // many lines it passes. A rectangle over several strips may be visited once per strip.
+    template <class Visit>
+    void visit_strips_by_top(double left, double right, double top, double bottom,
+                             Visit&& visit) const {
+        const int last_strip = cell_of(right);
+        for (int strip = cell_of(left); strip <= last_strip; ++strip) {
+            const auto c = static_cast<std::size_t>(strip);
+            const auto first = tops_.begin() + strip_offsets_[c];
+            const auto last = tops_.begin() + strip_offsets_[c + 1];
+            for (auto at = std::lower_bound(first, last, top - strip_tallest_[c]);
+                 at != last && *at <= bottom; ++at) {
+                const Placed& placed = by_top_[static_cast<std::size_t>(at - tops_.begin())];
+                const RouteRect& rect = placed.rect;
+                if (rect.left <= right && rect.right >= left && rect.bottom >= top) {
+                    visit(std::size_t(placed.position), rect);
+                }
+            }
+        }
+    }
     // The lines that hold rectangles meeting [top, bottom], edges included.
     std::pair<int, int> closed_line_span(double top, double bottom) const;
     // visit for the rectangles of one line; false when a visit ended the walk.
@@ -125,7 +164,13 @@ private:
     bool visit_cells(int line, int first_cell, int last_cell, const RouteRect& area,
                      Visit& visit) const {
         const std::size_t base = static_cast<std::size_t>(line) * static_cast<std::size_t>(cells_);
-        for (int cell = first_cell; cell <= last_cell; ++cell) {
+        // Most cells of a line are empty: the walk goes from one holding blocks to the next.
+        const auto next_filled = [&](int cell) {
+            return cell < cells_
+                       ? static_cast<int>(next_filled_[base + static_cast<std::size_t>(cell)])
+                       : cells_;
+        };
+        for (int cell = next_filled(first_cell); cell <= last_cell; cell = next_filled(cell + 1)) {
             const std::size_t slot = base + static_cast<std::size_t>(cell);
             for (std::uint32_t k = offsets_[slot]; k < offsets_[slot + 1]; ++k) {
                 const std::uint32_t i = entries_[k];
@@ -168,6 +213,27 @@ private:
     std::vector<std::uint32_t> offsets_;
     std::vector<std::uint32_t> entries_;
     std::vector<int> first_cells_;  // per block: the cell of its left edge
+    // Per (line, cell): the first cell of that line from this one on that holds a block, or the
+    // number of cells when none does.
+    std::vector<std::uint32_t> next_filled_;
+    // A block as the ordered lists keep it: a copy of its rectangle beside its position, so a
+    // walk along a list reads memory in order.
+    struct Placed {
+        RouteRect rect;
+        std::uint32_t position;
+    };
+    // Per line, lines first: its blocks ordered by left edge (and their left edges alone, for the
+    // search), where each line starts in them (one more at the end), and its widest block.
+    std::vector<Placed> by_left_;
+    std::vector<double> lefts_;
+    std::vector<std::uint32_t> line_offsets_;
+    std::vector<double> line_widest_;
+    // Per strip of cells (the grid's columns, left to right): its blocks ordered by top edge
+    // (positions and top edges), where each strip starts in them, and its tallest block.
+    std::vector<Placed> by_top_;
+    std::vector<double> tops_;
+    std::vector<std::uint32_t> strip_offsets_;
+    std::vector<double> strip_tallest_;
 };
 
 }  // namespace vantrelle
