@@ -282,7 +282,8 @@ TEST(EditOps, EveryOpFileIsListed) {
                   "move_rows",          "group_rows",    "ungroup_rows",      "toggle_group_fold",
                   "isolate_rows",       "hide_rows",     "show_all_lines",    "clear_empty_lines",
                   "clear_all",          "set_filter",    "set_visible_teams", "set_default_teams",
-                  "change_line_height", "set_topic"}));
+                  "change_line_height", "set_topic",
+                  "add_dev_line",       "delete_dev_line"}));
 }
 
 TEST(EditOps, InvalidOpListsNameTheOpAndTheProblem) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/board_hit.h"
+#include "board/topics/topics_hit_test.h"
 #include "board/topics/topics_layout.h"
 #include "core/people/people_layout.h"
 
