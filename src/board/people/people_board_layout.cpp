@@ -26,15 +26,81 @@ std::string team_color_or_default(const ProjectState& state, const std::string& 
                : std::string(TEAM_WITHOUT_COLOR);
 }
 
+// Trimmed like trimmed(), without its round trip through UTF-16 for plain ASCII text (a redraw
+// trims two texts per drawn block).
+std::string trim_text(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        return trimmed(std::string(text));
+    }
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
 // "topic: text" of a People block, both trimmed; whichever exists alone.
-std::string people_full_text(const std::string& topic, const std::string& text) {
-    const std::string a = trimmed(topic);
-    const std::string b = trimmed(text);
+std::string people_full_text(std::string_view topic, std::string_view text) {
+    const std::string a = trim_text(topic);
+    const std::string b = trim_text(text);
     if (!a.empty() && !b.empty()) {
         return a + ": " + b;
     }
     return a.empty() ? b : a;
 }
+
+// The team marker of a block (as get_block_team_marker) and whether it carries several known
+// teams, without building either per drawing: one team's marker is that team's color.
+struct BlockMarker {
+    std::string color;
+    std::string text;
+    bool several = false;
+};
+
+class BlockMarkers {
+public:
+    explicit BlockMarkers(const ProjectState& state) : state_(state) {
+        for (const std::string& tag : state.team_tags) {
+            single_.emplace(tag, BlockMarker{team_color_or_default(state, tag), "", false});
+        }
+    }
+
+    const BlockMarker& of(const Block& block) {
+        const std::string* only = nullptr;
+        bool several = false;
+        for (const std::string& tag : block.team_tags) {
+            if (single_.count(tag) == 0) {
+                continue;
+            }
+            if (only == nullptr) {
+                only = &tag;
+            } else if (*only != tag) {
+                several = true;
+                break;
+            }
+        }
+        if (only != nullptr && !several) {
+            return single_.at(*only);
+        }
+        auto& other = several ? several_ : none_;
+        if (!other) {
+            const TeamMarker marker = get_block_team_marker(block, state_);
+            other = BlockMarker{marker.color, marker.text, several};
+        }
+        return *other;
+    }
+
+private:
+    const ProjectState& state_;
+    std::unordered_map<std::string, BlockMarker> single_;
+    std::optional<BlockMarker> several_;
+    std::optional<BlockMarker> none_;
+};
 
 // The header and the unit columns, exactly as the Topics board builds them.
 void build_frame(const PeopleBoardInput& input, int rows, TopicsLayout& frame) {
@@ -261,6 +327,7 @@ PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
         blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH, 0.5);
     const bool show_markers = state.show_team_tag_icons;
     std::unordered_map<std::string, std::pair<std::string, std::string>> fills;
+    BlockMarkers markers(state);
     layout.blocks.reserve(order.size());
     for (const PeoplePlacement* placement : order) {
         const Block& block = state.blocks[placement->block_index];
@@ -283,12 +350,12 @@ PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
         if (fill.first.empty()) {
             fill = {get_block_fill(block), get_block_text_fill(block)};
         }
-        const std::string topic = block.row >= 0 && block.row < static_cast<int>(state.rows.size())
-                                      ? state.rows[static_cast<std::size_t>(block.row)].topic
-                                      : std::string();
-        const TeamMarker marker = get_block_team_marker(block, state);
-        const bool clone = get_block_team_tags(block, state).size() > 1 ||
-                           get_people_clone_group(block).has_value();
+        const std::string_view topic =
+            block.row >= 0 && block.row < static_cast<int>(state.rows.size())
+                ? std::string_view(state.rows[static_cast<std::size_t>(block.row)].topic)
+                : std::string_view();
+        const BlockMarker& marker = markers.of(block);
+        const bool clone = marker.several || get_people_clone_group(block).has_value();
 
         BlockShapeArgs args;
         args.x1 = span->first * W;
