@@ -134,3 +134,24 @@ TEST_F(PeopleCli, DevLineOpsReportWhatTheyDid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PeopleCli, RenderDrawsThePeopleBoardAndRefusesAnUnknownBoard) {
+    const QString out = dir_.filePath(QStringLiteral("people.png"));
+    const ProcessRun run =
+        cli({QStringLiteral("render"), project_, out, QStringLiteral("--board"),
+             QStringLiteral("people"), QStringLiteral("--today"), QStringLiteral("2026-03-04"),
+             QStringLiteral("--select"), QStringLiteral("2")});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const QByteArray png = vantrelle::test::read_file(out);
+    ASSERT_GT(png.size(), 8);
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+
+    const ProcessRun bad = cli({QStringLiteral("render"), project_, out, QStringLiteral("--board"),
+                                QStringLiteral("time")});
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_NE(bad.err.find("--board is topics or people"), std::string::npos) << bad.err;
+}
+
+}  // namespace
