@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "bench_support.h"
+#include "../bench_support.h"
 #include "board/people/people_board_layout.h"
 #include "core/model/state_json.h"
 #include "core/timeline/holidays.h"

@@ -131,6 +131,14 @@ TEST_F(PeopleBoardTest, TheWindowShowsThePeopleBoardWithItsLinesAndBlocks) {
     const PeopleTopicCell& ann = layout.topic_cells.front();
     const QPoint centre = ann.photo.center().toPoint() - QPoint(0, view()->scroll_y());
     EXPECT_EQ(topic.pixelColor(centre).rgb(), QColor("#3070c0").rgb());
+
+    // The whole board as a picture, also while the Topics board holds the canvases.
+    const int expected_height = layout.header_height() + 7 * 32 + 1;
+    window->set_board_mode(BoardMode::Topics);
+    const int topic_width = window->board_grid()->topic_column_width();
+    const QImage picture = view()->render_image();
+    EXPECT_EQ(picture.height(), expected_height);
+    EXPECT_EQ(window->board_grid()->topic_column_width(), topic_width);
 }
 
 TEST_F(PeopleBoardTest, PlusAndCrossMarksAddAndRemoveDevLinesAsUndoSteps) {

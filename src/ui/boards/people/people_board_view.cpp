@@ -384,18 +384,17 @@ void PeopleBoardView::paint_fixed(FixedColumn column, QPainter& painter, const Q
 }
 
 QImage PeopleBoardView::render_image() {
-    const bool was_active = active_;
-    active_ = true;
-    draw_roadmap_grid();
-    QImage image(PeoplePainter::scene_size(*layout_), QImage::Format_RGB32);
+    // Laid out apart from the canvases, so that a picture taken while another board is shown
+    // leaves the grid (scroll ranges, topic column width) alone.
+    const PeopleBoardLayout layout = build_people_board_layout(make_input());
+    QImage image(PeoplePainter::scene_size(layout), QImage::Format_RGB32);
     image.fill(qcolor(FIXED_COLUMN_BG));
     QPainter painter(&image);
     PeoplePainter::render(
-        painter, QRectF(image.rect()), *layout_,
+        painter, QRectF(image.rect()), layout,
         make_paint_state(0, 0, image.width(), get_today_color(), get_selection_color()),
         [this](const std::string& path, int size) { return photos_.get(path, size); });
     painter.end();
-    active_ = was_active;
     return image;
 }
 
