@@ -71,13 +71,14 @@ std::optional<std::int64_t> get_people_clone_group(const Block& block) {
 std::int64_t count_packed_block_lanes(std::vector<std::pair<QDate, QDate>> spans) {
     std::stable_sort(spans.begin(), spans.end());
     std::vector<QDate> lane_ends;
-    for (const auto& [start, end] : spans) {
+    for (const auto& span : spans) {
+        const QDate& start = span.first;
         const auto free = std::find_if(lane_ends.begin(), lane_ends.end(),
-                                       [&](const QDate& last) { return last < start; });
+                                       [&start](const QDate& last) { return last < start; });
         if (free == lane_ends.end()) {
-            lane_ends.push_back(end);
+            lane_ends.push_back(span.second);
         } else {
-            *free = end;
+            *free = span.second;
         }
     }
     return static_cast<std::int64_t>(lane_ends.size());
