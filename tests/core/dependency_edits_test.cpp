@@ -276,15 +276,16 @@ TEST(EditOps, EveryOpFileIsListed) {
     EXPECT_EQ(
         names,
         (std::vector<std::string>{
-            "set_board",          "undo",          "add_dependency",     "set_dependency_type",
-            "break_dependencies", "create_block",  "move_blocks",        "resize_block",
-            "resolve_overlap",    "delete_blocks", "copy_blocks",        "paste",
-            "set_block_text",     "add_row",       "insert_row_after",   "delete_row",
-            "move_rows",          "group_rows",    "ungroup_rows",       "toggle_group_fold",
-            "isolate_rows",       "hide_rows",     "show_all_lines",     "clear_empty_lines",
-            "clear_all",          "set_filter",    "set_visible_teams",  "set_default_teams",
-            "change_line_height", "set_topic",     "set_team_tags",      "toggle_team_tag",
-            "set_color",          "set_link",      "block_from_reminder"}));
+            "set_board",          "undo",          "add_dependency",      "set_dependency_type",
+            "break_dependencies", "create_block",  "move_blocks",         "resize_block",
+            "resolve_overlap",    "delete_blocks", "copy_blocks",         "paste",
+            "set_block_text",     "add_row",       "insert_row_after",    "delete_row",
+            "move_rows",          "group_rows",    "ungroup_rows",        "toggle_group_fold",
+            "isolate_rows",       "hide_rows",     "show_all_lines",      "clear_empty_lines",
+            "clear_all",          "set_filter",    "set_visible_teams",   "set_default_teams",
+            "change_line_height", "set_topic",     "set_team_tags",       "toggle_team_tag",
+            "set_color",          "set_link",      "block_from_reminder", "add_dev_line",
+            "delete_dev_line"}));
 }
 
 TEST(EditOps, InvalidOpListsNameTheOpAndTheProblem) {

@@ -310,8 +310,10 @@ TEST_F(TopicsBoardTest, TheBoardModeChoosesTheActiveBoard) {
     EXPECT_EQ(view()->hit_test(BoardGrid::BOARD, QPoint(50, 10)).kind, BoardHitKind::Header);
     const auto undo_depth = window->lifecycle().undo_stack().size();
     window->set_board_mode(BoardMode::People);
-    EXPECT_EQ(window->active_board(), nullptr);
-    EXPECT_EQ(grid()->active_board(), nullptr);
+    // The People board's own view takes the canvases.
+    ASSERT_NE(window->active_board(), nullptr);
+    EXPECT_NE(window->active_board(), static_cast<BoardView*>(view()));
+    EXPECT_EQ(grid()->active_board(), window->active_board());
     EXPECT_FALSE(view()->is_active());
     EXPECT_TRUE(view()->layout().lines.empty());
     window->set_board_mode(BoardMode::Topics);

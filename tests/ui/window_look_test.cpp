@@ -59,12 +59,11 @@ TEST_F(WindowLook, BarButtonsAndBoardShowTheirColors) {
             RibbonButton* open = ribbon->button("open");
             EXPECT_EQ(pixel_at(image, window.get(), open, QPoint(1, open->height() - 2)), bar);
             BoardGrid* grid = window->board_grid();
-            // The Topics board starts with the year row of its header; the People board is
-            // not drawn yet and shows the background.
+            // Both boards start with the year row of their header.
             const std::string_view year_fill =
                 YEAR_COLORS[static_cast<std::size_t>(window->state().begin_date.year() % 2)];
             EXPECT_EQ(pixel_at(image, window.get(), grid->canvas(BoardGrid::BOARD), QPoint(5, 5)),
-                      rgb(people ? WINDOW_BG : year_fill));
+                      rgb(year_fill));
             EXPECT_EQ(grid->mapTo(window.get(), QPoint(0, 0)).y(), OPTIONS_BAR_HEIGHT);
             if (editor) {
                 RibbonButton* save = ribbon->button("save");  // disabled: auto-save is on

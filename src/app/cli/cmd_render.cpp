@@ -1,6 +1,7 @@
 // vantrelle-cli render FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE]
-// [--today DATE] [--select ID,...] [--all-dependences] [--board topics|summary]: the Topics board
-// (or the Time Summary, with --board summary) of a project as one PNG,
+// [--today DATE] [--select ID,...] [--all-dependences] [--board topics|people|summary]: the
+// Topics board (or the People board with the project's saved People view, or the Time Summary)
+// of a project as one PNG,
 // drawn like the window draws it, for sharing a roadmap as a picture and for checking the drawing
 // without a screen. --select draws blocks selected, with their dependency lines and the lines
 // connected to them; --all-dependences draws every dependency line, as the view switch does.
@@ -19,6 +20,7 @@
 #include "core/app/data_paths.h"
 #include "core/container/project_file.h"
 #include "core/model/state_json.h"
+#include "ui/boards/people/people_image_export.h"
 #include "ui/boards/summary/time_summary_image_export.h"
 #include "ui/boards/topics/topics_image_export.h"
 
@@ -65,8 +67,9 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
             continue;
         }
         if (arg == "--board") {
-            if (i + 1 >= args.size() || (args[i + 1] != "topics" && args[i + 1] != "summary")) {
-                return usage("--board is topics or summary");
+            if (i + 1 >= args.size() ||
+                (args[i + 1] != "topics" && args[i + 1] != "people" && args[i + 1] != "summary")) {
+                return usage("--board is topics, people or summary");
             }
             board = args[++i];
             continue;
@@ -126,7 +129,6 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     }
     RestoreEnvironment environment{QFileInfo(path).absoluteDir().absolutePath()};
     ProjectState state = restore_state(ProjectState{}, *data, environment);
-    reader.remove_project_asset_dirs();
     if (mode) {
         state.display_mode = display_mode_from_text(*mode);
     }
@@ -140,12 +142,15 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     if (all_dependences) {
         state.show_all_dependences = true;
     }
+    // Photos are read from the unpacked assets, so those stay until the picture is drawn.
     const TopicsImageExport picture =
         board == "summary"
             ? render_time_summary_board_image(
                   state, today, locales,
                   find_program_data_dir(QCoreApplication::applicationDirPath(), "assets"))
-            : render_topics_board_image(state, today, locales, selected);
+        : board == "people" ? render_people_board_image(state, today, locales, selected)
+                            : render_topics_board_image(state, today, locales, selected);
+    reader.remove_project_asset_dirs();
     if (picture.image.isNull()) {
         err << "vantrelle-cli render: " << picture.error << '\n';
         return 1;
@@ -160,8 +165,8 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
 const CliCommandRegistration registration({
     "render",
     "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE] "
-    "[--select ID,...] [--all-dependences] [--board topics|summary]",
-    "draw the Topics (or Time Summary) board of a project as a PNG picture",
+    "[--select ID,...] [--all-dependences] [--board topics|people|summary]",
+    "draw the Topics (or People, or Time Summary) board of a project as a PNG picture",
     run_render,
 });
 

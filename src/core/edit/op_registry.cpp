@@ -29,6 +29,7 @@ const EditOpTable& edit_ops() {
         register_block_ops(ops);
         register_row_ops(ops);
         register_block_menu_ops(ops);
+        register_people_line_ops(ops);
         return ops;
     }();
     return table;

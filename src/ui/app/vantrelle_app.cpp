@@ -27,6 +27,7 @@
 #include "core/timeline/units.h"
 #include "ui/app/floating_popups.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/people/people_board_view.h"
 #include "ui/boards/summary/time_summary_board_view.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
@@ -541,6 +542,9 @@ void VantrelleApp::apply_state_to_widgets() {
     }
     if (time_summary_view_ != nullptr) {
         time_summary_view_->state_replaced();
+    }
+    if (people_view_ != nullptr) {
+        people_view_->state_replaced();
     }
     refresh_board_mode_menu();
     refresh_display_mode_menu();

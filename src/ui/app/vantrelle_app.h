@@ -52,6 +52,8 @@ class RibbonButton;
 class RuntimeErrorReporter;
 class SaveFailureNotice;
 class TopicsBoardView;
+class PeopleBoardView;
+struct PeopleBoardHost;
 struct TopicsBoardHost;
 class TimeSummaryBoardView;
 struct SummaryPeopleTarget;
@@ -293,6 +295,7 @@ public:
         return pending_people_target_.get();
     }
     static constexpr int PEOPLE_TARGET_FOCUS_DELAY_MS = 90;
+    PeopleBoardView* people_view() const { return people_view_; }
     // The board the canvases show: the view of the state's board mode (none while that board has
     // no view yet).
     BoardView* active_board() const { return active_board_; }
@@ -339,6 +342,7 @@ private:
     void install_main_window_shortcut_bindtags();
     TopicsBoardHost make_topics_board_host();
     void build_time_summary_view();
+    PeopleBoardHost make_people_board_host();  // vantrelle_app_people.cpp
     BoardView* board_view_for(BoardMode mode) const;
     // Makes the board of the state's mode the active one (no redraw).
     void show_board_of_mode();
@@ -401,6 +405,7 @@ private:
     TopicsBoardView* topics_view_ = nullptr;
     TimeSummaryBoardView* time_summary_view_ = nullptr;
     std::shared_ptr<SummaryPeopleTarget> pending_people_target_;
+    PeopleBoardView* people_view_ = nullptr;
     BoardView* active_board_ = nullptr;
     FilterField* filter_field_ = nullptr;
     QComboBox* board_mode_dropdown_ = nullptr;

@@ -13,8 +13,9 @@
 #include "ui/app/main_shortcuts.h"
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
-#include "ui/boards/topics/dependence_picker.h"
+#include "ui/boards/people/people_board_view.h"
 #include "ui/boards/summary/time_summary_board_view.h"
+#include "ui/boards/topics/dependence_picker.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
 #include "ui/boards/topics/topics_row_interaction.h"
@@ -188,7 +189,7 @@ BoardView* VantrelleApp::board_view_for(BoardMode mode) const {
         case BoardMode::TimeSummary:
             return time_summary_view_;
         case BoardMode::People:
-            break;  // its view comes with its board
+            return people_view_;
     }
     return nullptr;
 }
