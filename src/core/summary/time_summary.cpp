@@ -143,10 +143,6 @@ TimeSummaryRowKey SummaryRow::key() const {
     return get_time_summary_row_key(*this);
 }
 
-const FamilyView& get_people_family_view(const ProjectState& state) {
-    return state.is_people_family() ? state.active : state.people_view;
-}
-
 std::vector<SummaryPeriod> get_time_summary_periods(const ProjectState& state,
                                                     const LocalizationManager& localizer) {
     std::vector<SummaryPeriod> periods;

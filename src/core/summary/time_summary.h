@@ -96,10 +96,6 @@ struct TimeSummary {
     std::vector<std::int64_t> totals;
 };
 
-// The People family's working values: the active ones while a People-family board is shown, the
-// stored copy otherwise.
-const FamilyView& get_people_family_view(const ProjectState& state);
-
 // Periods from the range and the key dates, in date order; empty periods are dropped.
 std::vector<SummaryPeriod> get_time_summary_periods(const ProjectState& state,
                                                     const LocalizationManager& localizer);
