@@ -269,7 +269,10 @@ TEST(PeopleTopicRows, TheFirstTypedTopicMovesAnAwaitingBlockElseRenamesTheRow) {
     EXPECT_EQ(set_people_block_topic(state, 2, "  LOGIN ", &awaiting), EditResult::applied());
     EXPECT_EQ(find(state, 2)->row, 1);
     EXPECT_EQ(state.rows[1].topic, "LOGIN");
-    EXPECT_TRUE(awaiting.empty());
+    // Standing on a row with a topic, it awaits nothing more: a new topic renames its row.
+    EXPECT_EQ(set_people_block_topic(state, 2, "Sign in", &awaiting), EditResult::applied());
+    EXPECT_EQ(find(state, 2)->row, 1);
+    EXPECT_EQ(state.rows[1].topic, "Sign in");
     // Block 3 does not await: its row is renamed.
     EXPECT_EQ(set_people_block_topic(state, 3, "Search", &awaiting), EditResult::applied());
     EXPECT_EQ(state.rows[find(state, 3)->row].topic, "Search");
@@ -392,7 +395,7 @@ TEST(PeopleDrop, AbsencesPushTheWorkTheyCoverAndTopicRowsMakeRoom) {
         ProjectState state =
             load(Json::array({block(1, 0, "2026-03-04", "2026-03-04", 0, 1),
                               block(2, 5, "2026-03-04", "2026-03-04", std::nullopt, 0), absent()}));
-        const PeopleDropSettle settle = settle_people_drop(state, {1}, false);
+        const PeopleDropSettle settle = settle_people_drop(state, {1});
         EXPECT_TRUE(settle.result.changed());
         EXPECT_FALSE(settle.finished);
         EXPECT_EQ(line_of(state, 1), "-:1");
@@ -404,7 +407,7 @@ TEST(PeopleDrop, AbsencesPushTheWorkTheyCoverAndTopicRowsMakeRoom) {
             load(Json::array({block(1, 0, "2026-03-04", "2026-03-04", 0, 1),
                               block(2, 5, "2026-03-01", "2026-03-01", 0, 0),
                               block(3, 1, "2026-03-03", "2026-03-03", 1, 0), absent()}));
-        const PeopleDropSettle settle = settle_people_drop(state, {9}, false);
+        const PeopleDropSettle settle = settle_people_drop(state, {9});
         EXPECT_TRUE(settle.finished);
         EXPECT_EQ(line_of(state, 1), "-:0");
         EXPECT_EQ(line_of(state, 2), "0:0");
@@ -414,7 +417,7 @@ TEST(PeopleDrop, AbsencesPushTheWorkTheyCoverAndTopicRowsMakeRoom) {
         // A block dropped over another of its roadmap row moves to a row of its topic with room.
         ProjectState state = load(Json::array({block(1, 0, "2026-03-04", "2026-03-04", 0, 0),
                                                block(2, 0, "2026-03-03", "2026-03-05", 1, 0)}));
-        EXPECT_TRUE(settle_people_drop(state, {1}, false).result.changed());
+        EXPECT_TRUE(settle_people_drop(state, {1}).result.changed());
         EXPECT_EQ(find(state, 1)->row, 1);
         EXPECT_EQ(state.rows[1].topic, "Login");
         EXPECT_EQ(find(state, 2)->row, 0);

@@ -72,9 +72,9 @@ void register_people_ops(EditOpTable& table);
 // but the answer itself does this first. Returns whether a question was open.
 bool dismiss_overlap_question(EditSession& session);
 
-// Closes the People board's open clone offer as a no (the window's question closed without a
-// yes): the new block stays on its own and the rest of its drop runs. Every op but the answer
-// itself does this first. Returns whether an offer was open.
+// Closes the People board's open clone offer as the window's question closed without a yes: the
+// new block stays on its own, as saved. Every op but the answer itself does this first. Returns
+// whether an offer was open.
 bool dismiss_clone_offer(EditSession& session);
 
 // One op's line of a run report.

@@ -251,7 +251,7 @@ bool ensure_topic_space_for_blocks(ProjectState& state, const std::vector<std::i
 }
 
 EditResult set_people_block_topic(ProjectState& state, std::int64_t id, const std::string& topic,
-                                  std::set<std::int64_t>* awaiting_initial_topic) {
+                                  const std::set<std::int64_t>* awaiting_initial_topic) {
     const auto index = find_block_index(state, id);
     if (!index) {
         return EditResult::refused(BLOCK_NOT_FOUND_REASON);
@@ -261,11 +261,10 @@ EditResult set_people_block_topic(ProjectState& state, std::int64_t id, const st
         return EditResult::refused(OFF_GRID_REASON);
     }
     const std::string clean = people_support::trimmed_topic(topic);
+    // A block awaits its first topic while its id is in the set and its row is blank: the id
+    // stays, so after an undo of the first topic the block awaits it again.
     const bool awaiting =
         awaiting_initial_topic != nullptr && awaiting_initial_topic->count(id) != 0;
-    if (!clean.empty() && awaiting_initial_topic != nullptr) {
-        awaiting_initial_topic->erase(id);
-    }
     const std::string old = state.rows[static_cast<std::size_t>(row)].topic;
     if (old == clean) {
         return EditResult::unchanged();
@@ -284,7 +283,7 @@ EditResult set_people_block_topic(ProjectState& state, std::int64_t id, const st
 
 EditResult commit_people_block_editor(ProjectState& state, std::int64_t id, const std::string& text,
                                       const std::string& topic,
-                                      std::set<std::int64_t>* awaiting_initial_topic) {
+                                      const std::set<std::int64_t>* awaiting_initial_topic) {
     const auto index = find_block_index(state, id);
     if (!index) {
         return EditResult::refused(BLOCK_NOT_FOUND_REASON);
@@ -488,8 +487,7 @@ EditResult PeopleResizeDrag::step(ProjectState& state, const Timeline& timeline,
 
 // ---- the drop ----
 
-PeopleDropSettle settle_people_drop(ProjectState& state, const std::vector<std::int64_t>& ids,
-                                    bool created) {
+PeopleDropSettle settle_people_drop(ProjectState& state, const std::vector<std::int64_t>& ids) {
     bool changed = ensure_topic_space_for_blocks(state, ids);
     const bool absence_dropped = std::any_of(ids.begin(), ids.end(), [&](std::int64_t id) {
         const auto index = find_block_index(state, id);
@@ -499,9 +497,9 @@ PeopleDropSettle settle_people_drop(ProjectState& state, const std::vector<std::
         changed |= send_people_blocks_covered_by_not_available_to_unassigned(state, ids);
         return {EditResult::from_changed(changed), true};
     }
-    if (!created) {
-        changed |= send_people_blocks_covered_by_not_available_to_unassigned(state, std::nullopt);
-    }
+    // Work dropped (or made) on an absent dev goes to the unassigned lines before any clone offer
+    // is asked, so a joined clone never stays on a dev who is away.
+    changed |= send_people_blocks_covered_by_not_available_to_unassigned(state, std::nullopt);
     return {EditResult::from_changed(changed), false};
 }
 

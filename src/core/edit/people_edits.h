@@ -222,10 +222,9 @@ struct PeopleDropSettle {
 
 // The release of a People gesture, run as one more drag step before finish_drag: the protected
 // blocks get room on their topic rows; a protected absence pushes what it covers (and ends the
-// drop); otherwise, unless created (the clone offer comes first), every absence pushes what it
-// covers, so a block dropped onto an absent dev goes to the unassigned lines.
-PeopleDropSettle settle_people_drop(ProjectState& state, const std::vector<std::int64_t>& ids,
-                                    bool created);
+// drop); otherwise every absence pushes what it covers, so a block dropped or made on an absent
+// dev goes to the unassigned lines. Then come the clone offer (a creation) and the collisions.
+PeopleDropSettle settle_people_drop(ProjectState& state, const std::vector<std::int64_t>& ids);
 
 // The ids among protected that share a People slot and a day with a block outside them.
 std::vector<std::int64_t> find_people_collisions(const ProjectState& state,
@@ -274,17 +273,18 @@ EditResult unclone_blocks(ProjectState& state, const std::vector<std::int64_t>& 
 
 // ---- the People block editor ----
 
-// The commit of the People editor's topic field: a block awaiting its first topic whose row is
-// still blank moves to the row for the new topic (preferring its blank row, after the rows that
-// bear the topic); any other block renames its row. A non-blank topic takes the block off the
-// awaiting set. Unchanged when the topic is the row's.
+// The commit of the People editor's topic field: a block awaiting its first topic (its id in the
+// set) whose row is still blank moves to the row for the new topic (preferring its blank row,
+// after the rows that bear the topic); any other block renames its row. Unchanged when the topic
+// is the row's. The set is only read: once the block stands on a row with a topic it no longer
+// awaits, and an undo that takes it back to its blank row lets it await again.
 EditResult set_people_block_topic(ProjectState& state, std::int64_t id, const std::string& topic,
-                                  std::set<std::int64_t>* awaiting_initial_topic);
+                                  const std::set<std::int64_t>* awaiting_initial_topic);
 
 // The People block editor's commit: the block's text (spaces kept) and its topic (as
 // set_people_block_topic). Applied when either changed.
 EditResult commit_people_block_editor(ProjectState& state, std::int64_t id, const std::string& text,
                                       const std::string& topic,
-                                      std::set<std::int64_t>* awaiting_initial_topic);
+                                      const std::set<std::int64_t>* awaiting_initial_topic);
 
 }  // namespace vantrelle

@@ -188,17 +188,13 @@ PendingQuestions ask_people_overlap_question(EditSession& session,
     return pending;
 }
 
-// The rest of a drop once a clone offer was declined (or none was made): every absence pushes
-// what it covers, then the collision test.
+// The rest of a drop once a clone offer was declined: the collision test (an offer from the block
+// editor has no drop).
 OpOutcome finish_people_drop(EditSession& session, const std::vector<std::int64_t>& dropped) {
     if (dropped.empty()) {
-        return OpOutcome{EditResult::unchanged(), {}};  // the offer came from the block editor
+        return OpOutcome{EditResult::unchanged(), {}};
     }
-    EditResult result = session.lifecycle().apply_follow_up([](ProjectState& state) {
-        return EditResult::from_changed(
-            send_people_blocks_covered_by_not_available_to_unassigned(state, std::nullopt));
-    });
-    return OpOutcome{std::move(result), ask_people_overlap_question(session, dropped)};
+    return OpOutcome{EditResult::unchanged(), ask_people_overlap_question(session, dropped)};
 }
 
 // The release of a People gesture whose steps ran.
@@ -218,18 +214,10 @@ OpOutcome release_people_gesture(EditSession& session, EditResult result, bool a
     std::optional<PeopleCloneOffer> offer;
     if (lifecycle.drag_recorded()) {
         lifecycle.drag_operation([&](ProjectState& state) {
-            PeopleDropSettle settle = settle_people_drop(state, dropped, created_team.has_value());
+            PeopleDropSettle settle = settle_people_drop(state, dropped);
             finished = settle.finished;
             if (!finished && created_team && !dropped.empty()) {
                 offer = find_people_clone_offer(state, dropped.front(), *created_team);
-                if (!offer) {
-                    // No question to wait for: the rest of the drop is part of the gesture.
-                    settle.result.status =
-                        send_people_blocks_covered_by_not_available_to_unassigned(state,
-                                                                                  std::nullopt)
-                            ? EditStatus::Applied
-                            : settle.result.status;
-                }
             }
             return settle.result;
         });
@@ -416,10 +404,9 @@ bool dismiss_clone_offer(EditSession& session) {
     if (!context.pending_clone_offer) {
         return false;
     }
-    // Closing the question is a no: the new block stays on its own and the drop goes on.
-    const std::vector<std::int64_t> dropped = context.pending_clone_offer->dropped;
+    // Closing the question is a no: the new block stays on its own, as it was saved. The overlap
+    // question that a no would lead to is closed with it, as any other op closes that one.
     context.pending_clone_offer.reset();
-    finish_people_drop(session, dropped);
     return true;
 }
 
