@@ -74,8 +74,9 @@ void add_rows(Bytes& bytes, Json& project) {
     project["row_count"] = rows.size();
     project["next_group_id"] = next_group;
     project["team_tags"] = {"UI", "API"};
-    project["devs_list"] = {{"UI", {{{"last_name", "Ann"}}, {{"last_name", "Bob"}}}},
-                            {"API", {{{"last_name", "Cid"}}}}};
+    project["devs_list"] = {{"UI", Json::array({{{"last_name", "Ann"}, {"first_name", "A"}},
+                                                {{"last_name", "Bob"}, {"first_name", "B"}}})},
+                            {"API", Json::array({{{"last_name", "Cid"}}})}};
     if (bytes.below(4) == 0) {
         project["topic_hidden_line_rows"] = {bytes.below(static_cast<int>(rows.size()))};
     }
@@ -365,6 +366,21 @@ const std::map<std::string, OpMaker>& op_makers() {
              return Json{{"op", "set_topic"},
                          {"row", some_row(bytes, state)},
                          {"text", bytes.below(2) == 0 ? "renamed" : "two\nlines"}};
+         }},
+        {"add_dev_line",
+         [](Bytes& bytes, const ProjectState&) {
+             static const char* const TEAMS[] = {"UI", "API", "Ops"};
+             return Json{{"op", "add_dev_line"},
+                         {"team", TEAMS[bytes.below(3)]},
+                         {"dev", bytes.below(4) == 0 ? Json(nullptr) : Json(bytes.below(3))}};
+         }},
+        {"delete_dev_line",
+         [](Bytes& bytes, const ProjectState&) {
+             static const char* const TEAMS[] = {"UI", "API", "Ops"};
+             return Json{{"op", "delete_dev_line"},
+                         {"team", TEAMS[bytes.below(3)]},
+                         {"dev", bytes.below(4) == 0 ? Json(nullptr) : Json(bytes.below(3))},
+                         {"line", bytes.below(3) - 1}};
          }},
         {"people_create_block",
          [](Bytes& bytes, const ProjectState&) {

@@ -283,6 +283,7 @@ TEST(EditOps, EveryOpFileIsListed) {
                   "isolate_rows",       "hide_rows",     "show_all_lines",    "clear_empty_lines",
                   "clear_all",          "set_filter",    "set_visible_teams", "set_default_teams",
                   "change_line_height", "set_topic",
+                  "add_dev_line",       "delete_dev_line",
                   "people_create_block", "people_move_blocks", "people_resize_block", "assign_to",
                   "unassign", "set_not_available", "extend_not_available", "clear_not_available",
                   "answer_clone_offer", "split_clone", "unclone", "people_edit_block"}));

@@ -1,5 +1,6 @@
 // vantrelle-cli render FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE]
-// [--today DATE] [--select ID,...] [--all-dependences]: the Topics board of a project as one PNG,
+// [--today DATE] [--select ID,...] [--all-dependences] [--board topics|people]: the Topics board
+// (or the People board, with the project's saved People view) of a project as one PNG,
 // drawn like the window draws it, for sharing a roadmap as a picture and for checking the drawing
 // without a screen. --select draws blocks selected, with their dependency lines and the lines
 // connected to them; --all-dependences draws every dependency line, as the view switch does.
@@ -18,6 +19,7 @@
 #include "core/app/data_paths.h"
 #include "core/container/project_file.h"
 #include "core/model/state_json.h"
+#include "ui/boards/people/people_image_export.h"
 #include "ui/boards/topics/topics_image_export.h"
 
 namespace vantrelle::cli {
@@ -55,6 +57,7 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     QDate today = QDate::currentDate();
     std::set<std::int64_t> selected;
     bool all_dependences = false;
+    bool people_board = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--all-dependences") {
@@ -70,6 +73,17 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
                 return usage("--select needs block ids separated by commas");
             }
             selected.insert(ids->begin(), ids->end());
+            continue;
+        }
+        if (arg == "--board") {
+            if (i + 1 >= args.size()) {
+                return usage(arg + " needs a value");
+            }
+            const std::string& board = args[++i];
+            if (board != "topics" && board != "people") {
+                return usage("--board is topics or people");
+            }
+            people_board = board == "people";
             continue;
         }
         if (arg == "--mode" || arg == "--begin" || arg == "--end" || arg == "--today") {
@@ -116,7 +130,6 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     }
     RestoreEnvironment environment{QFileInfo(path).absoluteDir().absolutePath()};
     ProjectState state = restore_state(ProjectState{}, *data, environment);
-    reader.remove_project_asset_dirs();
     if (mode) {
         state.display_mode = display_mode_from_text(*mode);
     }
@@ -130,7 +143,11 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     if (all_dependences) {
         state.show_all_dependences = true;
     }
-    const TopicsImageExport picture = render_topics_board_image(state, today, locales, selected);
+    // Photos are read from the unpacked assets, so those stay until the picture is drawn.
+    const TopicsImageExport picture =
+        people_board ? render_people_board_image(state, today, locales, selected)
+                     : render_topics_board_image(state, today, locales, selected);
+    reader.remove_project_asset_dirs();
     if (picture.image.isNull()) {
         err << "vantrelle-cli render: " << picture.error << '\n';
         return 1;
@@ -145,8 +162,8 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
 const CliCommandRegistration registration({
     "render",
     "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE] "
-    "[--select ID,...] [--all-dependences]",
-    "draw the Topics board of a project as a PNG picture",
+    "[--select ID,...] [--all-dependences] [--board topics|people]",
+    "draw the Topics (or People) board of a project as a PNG picture",
     run_render,
 });
 

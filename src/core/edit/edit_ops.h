@@ -65,6 +65,7 @@ void register_session_ops(EditOpTable& table);
 void register_dependency_ops(EditOpTable& table);
 void register_row_ops(EditOpTable& table);
 void register_block_ops(EditOpTable& table);
+void register_people_line_ops(EditOpTable& table);
 void register_people_ops(EditOpTable& table);
 
 // Closes the overlap question a gesture or a paste left open, as closing the menu does: the

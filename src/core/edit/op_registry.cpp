@@ -28,6 +28,7 @@ const EditOpTable& edit_ops() {
         register_dependency_ops(ops);
         register_block_ops(ops);
         register_row_ops(ops);
+        register_people_line_ops(ops);
         register_people_ops(ops);
         return ops;
     }();

@@ -87,11 +87,37 @@ struct PeoplePlacement {
     bool operator==(const PeoplePlacement&) const = default;
 };
 
+// One dev of a team, or the team's unassigned lines (dev none).
+using PeopleLineGroup = std::pair<std::string, std::optional<std::int64_t>>;
+
 struct PeopleLayout {
     std::vector<PeopleRow> rows;              // display order
     std::map<PeopleRowKey, int> row_by_key;   // display index of every shown line
     std::vector<PeoplePlacement> placements;  // one per drawn (block, team), in block order
+    // The number of lines of every group of the shown teams, before the filters hid any: what a
+    // dev or the unassigned lines hold, packing included.
+    std::map<PeopleLineGroup, std::int64_t> line_counts;
 };
+
+// The most lines a dev can be given through the "+" mark; line counts read beyond it count as it.
+inline constexpr std::int64_t PEOPLE_MAX_DEV_LINE_COUNT = 1000;
+// How far past the lines in use a stored line index is still honoured: a line below
+// (line count + blocks and ghosts of the group + this slack) stands; one beyond is a damaged or
+// hostile value and the block is packed instead, so the board never grows millions of rows.
+inline constexpr std::int64_t PEOPLE_LINE_INDEX_SLACK = 32;
+
+// The People family's view values: the working ones while a People-family board is shown, else
+// the saved People copy.
+const FamilyView& get_people_family_view(const ProjectState& state);
+
+// The block's clone group when clone_group_id is a whole number in 1 … 2^31 − 1 (5.0 counts as
+// 5); none for null and for anything else, which joins no group on the People board.
+std::optional<std::int64_t> get_people_clone_group(const Block& block);
+
+// The lines that are always shown: per team tag of the warning-focus block and of every selected
+// block with two or more teams, its line (dev as read, stored line) or (team, none, 0).
+std::vector<PeopleRowKey> get_selected_clone_people_row_keys(const ProjectState& state,
+                                                             const PeopleLayoutInputs& inputs);
 
 // The dev a block's assignment for team names when that index is in the team's current devs
 // list; none for the unassigned lines, a missing assignment or an index outside the list. The one

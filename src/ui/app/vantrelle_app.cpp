@@ -27,6 +27,7 @@
 #include "core/timeline/units.h"
 #include "ui/app/floating_popups.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/people/people_board_view.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
 #include "ui/boards/topics/topics_row_interaction.h"
@@ -536,6 +537,9 @@ void VantrelleApp::apply_state_to_widgets() {
     if (topics_view_ != nullptr) {
         topics_view_->state_replaced();
     }
+    if (people_view_ != nullptr) {
+        people_view_->state_replaced();
+    }
     refresh_board_mode_menu();
     refresh_display_mode_menu();
     sync_view_toggle_vars();
@@ -586,8 +590,9 @@ BoardView* VantrelleApp::board_view_for(BoardMode mode) const {
         case BoardMode::Topics:
             return topics_view_;
         case BoardMode::People:
+            return people_view_;
         case BoardMode::TimeSummary:
-            break;  // their views come with their boards
+            break;  // its view comes with its board
     }
     return nullptr;
 }

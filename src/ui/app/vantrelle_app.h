@@ -43,6 +43,8 @@ class RibbonButton;
 class RuntimeErrorReporter;
 class SaveFailureNotice;
 class TopicsBoardView;
+class PeopleBoardView;
+struct PeopleBoardHost;
 struct TopicsBoardHost;
 struct Workspace;
 class WorkspaceImportChoicePopup;
@@ -211,6 +213,7 @@ public:
     Ribbon* ribbon() const { return ribbon_; }
     BoardGrid* board_grid() const { return board_grid_; }
     TopicsBoardView* topics_view() const { return topics_view_; }
+    PeopleBoardView* people_view() const { return people_view_; }
     // The board the canvases show: the view of the state's board mode (none while that board has
     // no view yet).
     BoardView* active_board() const { return active_board_; }
@@ -255,6 +258,7 @@ private:
     void install_undo_shortcut();
     void install_block_editing();
     TopicsBoardHost make_topics_board_host();
+    PeopleBoardHost make_people_board_host();  // vantrelle_app_people.cpp
     BoardView* board_view_for(BoardMode mode) const;
     // Makes the board of the state's mode the active one (no redraw).
     void show_board_of_mode();
@@ -312,6 +316,7 @@ private:
     Ribbon* ribbon_ = nullptr;
     BoardGrid* board_grid_ = nullptr;
     TopicsBoardView* topics_view_ = nullptr;
+    PeopleBoardView* people_view_ = nullptr;
     BoardView* active_board_ = nullptr;
     FilterField* filter_field_ = nullptr;
     QComboBox* board_mode_dropdown_ = nullptr;

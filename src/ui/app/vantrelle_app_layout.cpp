@@ -8,6 +8,7 @@
 #include "ui/app/floating_popups.h"
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/people/people_board_view.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
@@ -50,6 +51,7 @@ void VantrelleApp::build_layout() {
     board_grid_ = new BoardGrid(central);
     layout->addWidget(board_grid_, 1);
     topics_view_ = new TopicsBoardView(board_grid_, make_topics_board_host(), this);
+    people_view_ = new PeopleBoardView(board_grid_, make_people_board_host(), this);
     setCentralWidget(central);
 
     build_ribbon_sections();

@@ -1,0 +1,498 @@
+#include "ui/boards/people/people_board_view.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/people/people_dev_lines.h"
+#include "ui/boards/people/people_painter.h"
+#include "ui/boards/topics/topics_board_view.h"
+#include "ui/imaging/photo_crop.h"
+#include "ui/ribbon/ribbon_style.h"
+
+namespace vantrelle {
+
+namespace {
+
+constexpr std::array<std::pair<FixedColumn, BoardGrid::Column>, 4> FIXED_CANVASES = {{
+    {FixedColumn::Action, BoardGrid::ACTION},
+    {FixedColumn::GroupMarker, BoardGrid::GROUP_MARKER},
+    {FixedColumn::RowNumber, BoardGrid::ROW_NUMBER},
+    {FixedColumn::Topic, BoardGrid::TOPIC},
+}};
+
+std::optional<FixedColumn> fixed_column_of(BoardGrid::Column canvas) {
+    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
+        if (canvas_column == canvas) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
+TopicsPaintState make_paint_state(int scroll_x, int scroll_y, int width, QColor today,
+                                  QColor selection) {
+    TopicsPaintState paint;
+    paint.scroll_y = scroll_y;
+    paint.visible_left = scroll_x;
+    paint.visible_right = scroll_x + width;
+    paint.today_color = std::move(today);
+    paint.selection_color = std::move(selection);
+    return paint;
+}
+
+}  // namespace
+
+const QImage& PeoplePhotoCache::get(const std::string& path, int size) {
+    const auto key = std::make_pair(path, size);
+    auto found = images_.find(key);
+    if (found != images_.end()) {
+        return found->second;
+    }
+    QImage image;
+    const QString file = to_qstring(path);
+    if (!path.empty() && size > 0 && QFileInfo(file).isFile()) {
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        const QImage decoded = reader.read();
+        if (!decoded.isNull()) {
+            const QImage square = crop_photo_image(decoded);
+            if (!square.isNull()) {
+                image = square.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
+        }
+    }
+    return images_.emplace(key, std::move(image)).first->second;
+}
+
+PeopleBoardView::PeopleBoardView(BoardGrid* grid, PeopleBoardHost host, QObject* parent)
+    : QObject(parent), grid_(grid), host_(std::move(host)), layout_(&empty_layout_) {
+    today_ = QDate::currentDate();
+    connect(grid_->vertical_scroll_bar(), &QScrollBar::valueChanged, this, [this] {
+        if (active_) {
+            update_all_canvases();
+        }
+    });
+    connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this, [this] {
+        if (active_) {
+            grid_->canvas(BoardGrid::BOARD)->update();
+        }
+    });
+    pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
+    connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
+}
+
+PeopleBoardView::~PeopleBoardView() {
+    if (!grid_.isNull() && grid_->active_board() == this) {
+        grid_->set_active_board(nullptr);
+    }
+}
+
+void PeopleBoardView::activate() {
+    active_ = true;
+}
+
+void PeopleBoardView::deactivate() {
+    if (input_ != nullptr) {
+        input_->cancel();
+    }
+    active_ = false;
+    pulse_timer_.stop();
+    layout_ = &empty_layout_;
+    built_ = PeopleBoardLayout{};
+    update_all_canvases();
+}
+
+void PeopleBoardView::relayout() {
+    draw_roadmap_grid();
+}
+
+void PeopleBoardView::state_replaced() {
+    if (input_ != nullptr) {
+        input_->cancel();
+    }
+    const ProjectState& state = host_.state();
+    std::set<std::int64_t> ids;
+    for (const Block& block : state.blocks) {
+        ids.insert(block.id);
+    }
+    std::erase_if(selected_blocks_, [&](std::int64_t id) { return ids.count(id) == 0; });
+    if (warning_focus_ && ids.count(*warning_focus_) == 0) {
+        warning_focus_.reset();
+    }
+}
+
+void PeopleBoardView::set_canvas_input(PeopleCanvasInput* input) {
+    input_ = input;
+}
+
+Timeline PeopleBoardView::timeline() const {
+    const ProjectState& state = host_.state();
+    return timeline_cache_.get_timeline(state.begin_date, state.end_date, state.display_mode);
+}
+
+PeopleBoardInput PeopleBoardView::make_input() {
+    const ProjectState& state = host_.state();
+    PeopleBoardInput input;
+    input.state = &state;
+    input.timeline = timeline();
+    input.today = today_;
+    input.is_public_holiday = [this, language = state.language](const QDate& date) {
+        return holidays_.is_public_holiday(language, date);
+    };
+    input.translate = [this](std::string_view key) { return host_.translate(key, {}); };
+    input.measurer = &measurer_;
+    input.text_cache = &text_cache_;
+    input.people.line_visibility = line_visibility_;
+    input.people.selected_block_ids.assign(selected_blocks_.begin(), selected_blocks_.end());
+    input.people.warning_focus_block_id = warning_focus_;
+    const bool gesture = input_ != nullptr && input_->gesture_in_progress();
+    if (input_ != nullptr) {
+        input.people.gesture_block_ids = input_->gesture_block_ids();
+    }
+    input.selected_blocks = selected_blocks_;
+    input.selected_rows = selected_rows_;
+    input.block_has_warning = host_.block_has_warning;
+    input.editor_enabled = host_.is_editor_enabled ? host_.is_editor_enabled() : false;
+    input.interactive_drag = gesture;
+    input.route_cache = &route_cache_;
+    return input;
+}
+
+void PeopleBoardView::draw_roadmap_grid() {
+    if (!is_active_board()) {
+        layout_ = &empty_layout_;
+        update_all_canvases();
+        return;
+    }
+    built_ = build_people_board_layout(make_input());
+    ++build_count_;
+    layout_ = &built_;
+    if (grid_->topic_column_width() != built_.frame.topic_column_width) {
+        grid_->set_topic_column_width(built_.frame.topic_column_width);
+    }
+    resize_scroll_region();
+    update_all_canvases();
+    if (!pulse_timer_.isActive()) {
+        pulse_timer_.start();
+    }
+}
+
+void PeopleBoardView::set_selected_blocks(std::set<std::int64_t> blocks) {
+    selected_blocks_ = std::move(blocks);
+    draw_roadmap_grid();
+}
+
+void PeopleBoardView::set_selected_rows(std::set<PeopleRowKey> rows) {
+    selected_rows_ = std::move(rows);
+    draw_roadmap_grid();
+}
+
+void PeopleBoardView::set_warning_focus_block(std::optional<std::int64_t> id) {
+    warning_focus_ = id;
+    draw_roadmap_grid();
+}
+
+void PeopleBoardView::set_line_visibility(PeopleLineVisibility visibility) {
+    line_visibility_ = std::move(visibility);
+    draw_roadmap_grid();
+}
+
+void PeopleBoardView::set_today(const QDate& today) {
+    if (today != today_) {
+        today_ = today;
+        draw_roadmap_grid();
+    }
+}
+
+bool PeopleBoardView::add_dev_line(const PeopleRowKey& key) {
+    const EditResult result = host_.lifecycle().apply_operation([&](ProjectState& state) {
+        return add_people_dev_line(state, key.team_tag, key.dev_index);
+    });
+    return result.changed();
+}
+
+bool PeopleBoardView::delete_dev_line(const PeopleRowKey& key) {
+    const EditResult result = host_.lifecycle().apply_operation([&](ProjectState& state) {
+        return delete_people_dev_line(state, key.team_tag, key.dev_index, key.line_index);
+    });
+    return result.changed();
+}
+
+void PeopleBoardView::update_all_canvases() {
+    if (grid_.isNull()) {
+        return;
+    }
+    grid_->canvas(BoardGrid::BOARD)->update();
+    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
+        grid_->canvas(canvas_column)->update();
+    }
+}
+
+// ---- scrolling ----
+
+int PeopleBoardView::scroll_x() const {
+    return grid_->horizontal_scroll_bar()->value();
+}
+
+int PeopleBoardView::scroll_y() const {
+    return grid_->vertical_scroll_bar()->value();
+}
+
+bool PeopleBoardView::vertical_scroll_needed() const {
+    const int canvas_height = grid_->canvas(BoardGrid::BOARD)->height();
+    return canvas_height > 1 && layout_->frame.total_height - canvas_height > 1;
+}
+
+void PeopleBoardView::resize_scroll_region() {
+    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    QScrollBar* vertical = grid_->vertical_scroll_bar();
+    QScrollBar* horizontal = grid_->horizontal_scroll_bar();
+    vertical->setSingleStep(std::max(1, layout_->line_height()));
+    vertical->setPageStep(std::max(1, board->height()));
+    vertical->setRange(
+        0, vertical_scroll_needed() ? layout_->frame.total_height - board->height() : 0);
+    horizontal->setSingleStep(std::max(1, board->width() / 10));
+    horizontal->setPageStep(std::max(1, board->width()));
+    horizontal->setRange(0, std::max(0, layout_->frame.total_width - board->width()));
+    if (!vertical_scroll_needed()) {
+        vertical->setValue(0);
+    }
+}
+
+void PeopleBoardView::wheel(QWheelEvent& event) {
+    const QPoint angle = event.angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta == 0) {
+        return;
+    }
+    const int step = delta > 0 ? -1 : 1;
+    if (event.modifiers() & Qt::ControlModifier) {
+        QScrollBar* horizontal = grid_->horizontal_scroll_bar();
+        horizontal->setValue(horizontal->value() + step * horizontal->singleStep());
+    } else if (vertical_scroll_needed()) {
+        QScrollBar* vertical = grid_->vertical_scroll_bar();
+        vertical->setValue(vertical->value() + step * vertical->singleStep());
+    }
+}
+
+void PeopleBoardView::canvas_resized(BoardGrid::Column canvas) {
+    if (canvas == BoardGrid::BOARD && layout_ != &empty_layout_) {
+        resize_scroll_region();
+    }
+}
+
+void PeopleBoardView::center_on_today() {
+    if (!is_active_board()) {
+        return;
+    }
+    const auto target =
+        get_center_on_today_x(layout_->frame.today_unit, layout_->frame.column_width,
+                              layout_->frame.total_width, grid_->canvas(BoardGrid::BOARD)->width());
+    if (target) {
+        grid_->horizontal_scroll_bar()->setValue(*target);
+    }
+}
+
+void PeopleBoardView::go_to_begin() {
+    grid_->horizontal_scroll_bar()->setValue(0);
+}
+
+void PeopleBoardView::go_to_end() {
+    grid_->horizontal_scroll_bar()->setValue(grid_->horizontal_scroll_bar()->maximum());
+}
+
+// ---- painting ----
+
+QColor PeopleBoardView::get_today_color() {
+    return qcolor(blender_.get_today_color(pulse_phase_));
+}
+
+QColor PeopleBoardView::get_selection_color() {
+    return qcolor(blender_.blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH,
+                                        (std::sin(pulse_phase_) + 1) / 2));
+}
+
+void PeopleBoardView::pulse_tick() {
+    constexpr double TWO_PI = 2 * std::numbers::pi;
+    pulse_phase_ = std::fmod(pulse_phase_ + TODAY_PULSE_STEP, TWO_PI);
+    if (!active_ || layout_ == &empty_layout_) {
+        return;
+    }
+    // Today's column, the selected blocks' outlines and the clone connectors pulse.
+    BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    const QPoint offset(scroll_x(), scroll_y());
+    const QRect visible(offset, board->size());
+    const auto repaint = [&](const QRectF& content) {
+        const QRect rect = content.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(visible);
+        if (!rect.isEmpty()) {
+            board->update(rect.translated(-offset));
+        }
+    };
+    const TopicsLayout& frame = layout_->frame;
+    if (frame.today_unit) {
+        repaint(QRectF(*frame.today_unit * frame.column_width, offset.y(), frame.column_width,
+                       board->height()));
+    }
+    for (const PeopleRenderedBlock& record : layout_->blocks) {
+        if (record.selected) {
+            repaint(record.shape.paint_bounds());
+        }
+    }
+    for (const QLineF& connector : layout_->clone_connectors) {
+        repaint(QRectF(connector.p1(), connector.p2()).normalized());
+    }
+}
+
+void PeopleBoardView::paint(BoardGrid::Column canvas, QPainter& painter, const QRect& exposed) {
+    if (canvas == BoardGrid::BOARD) {
+        paint_board(painter, exposed);
+    } else if (const auto column = fixed_column_of(canvas)) {
+        paint_fixed(*column, painter, exposed);
+    }
+}
+
+void PeopleBoardView::paint_board(QPainter& painter, const QRect& rect) {
+    if (layout_ == &empty_layout_) {
+        return;
+    }
+    const QPoint offset(scroll_x(), scroll_y());
+    painter.translate(-offset);
+    PeoplePainter::render_board(
+        painter, QRectF(rect.translated(offset)), *layout_,
+        make_paint_state(offset.x(), offset.y(), grid_->canvas(BoardGrid::BOARD)->width(),
+                         get_today_color(), get_selection_color()));
+}
+
+void PeopleBoardView::paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect) {
+    if (layout_ == &empty_layout_) {
+        return;
+    }
+    const int y = scroll_y();
+    painter.translate(0, -y);
+    PeoplePainter::render_fixed_column(
+        painter, column, QRectF(rect.translated(0, y)), *layout_,
+        make_paint_state(scroll_x(), y, grid_->canvas(BoardGrid::BOARD)->width(), get_today_color(),
+                         get_selection_color()),
+        [this](const std::string& path, int size) { return photos_.get(path, size); });
+}
+
+QImage PeopleBoardView::render_image() {
+    const bool was_active = active_;
+    active_ = true;
+    draw_roadmap_grid();
+    QImage image(PeoplePainter::scene_size(*layout_), QImage::Format_RGB32);
+    image.fill(qcolor(FIXED_COLUMN_BG));
+    QPainter painter(&image);
+    PeoplePainter::render(
+        painter, QRectF(image.rect()), *layout_,
+        make_paint_state(0, 0, image.width(), get_today_color(), get_selection_color()),
+        [this](const std::string& path, int size) { return photos_.get(path, size); });
+    painter.end();
+    active_ = was_active;
+    return image;
+}
+
+// ---- input ----
+
+QPointF PeopleBoardView::content_point(BoardGrid::Column canvas, const QPoint& position) const {
+    if (canvas == BoardGrid::BOARD) {
+        return QPointF(position.x() + scroll_x(), position.y() + scroll_y());
+    }
+    return QPointF(position.x(), position.y() + scroll_y());
+}
+
+PeopleHit PeopleBoardView::people_hit(BoardGrid::Column canvas, const QPoint& position) const {
+    if (layout_ == &empty_layout_) {
+        return {};
+    }
+    if (position.y() >= 0 && position.y() <= layout_->header_height()) {
+        // The header is pinned at the top of the view.
+        PeopleHit hit;
+        hit.kind = PeopleHitKind::Header;
+        hit.point = content_point(canvas, position);
+        return hit;
+    }
+    const QPointF content = content_point(canvas, position);
+    if (canvas == BoardGrid::BOARD) {
+        return hit_test_people_board(*layout_, timeline(), content);
+    }
+    if (const auto column = fixed_column_of(canvas)) {
+        return hit_test_people_fixed_column(*layout_, *column, content);
+    }
+    return {};
+}
+
+BoardHit PeopleBoardView::hit_test(BoardGrid::Column canvas, const QPoint& position) {
+    const PeopleHit people = people_hit(canvas, position);
+    BoardHit hit;
+    hit.unit = people.unit;
+    hit.date = people.date;
+    switch (people.kind) {
+        case PeopleHitKind::Header:
+            hit.kind = BoardHitKind::Header;
+            break;
+        case PeopleHitKind::Block:
+            hit.kind = BoardHitKind::Block;
+            hit.block = people.block->block;
+            break;
+        case PeopleHitKind::Cell:
+            hit.kind = BoardHitKind::Cell;
+            break;
+        default:
+            break;
+    }
+    return hit;
+}
+
+void PeopleBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (!is_active_board()) {
+        return;
+    }
+    const PeopleHit hit = people_hit(canvas, event.position().toPoint());
+    if (canvas == BoardGrid::BOARD) {
+        if (input_ != nullptr && input_->mouse_press(event, hit)) {
+            return;
+        }
+        // Viewing only: a click selects the block under it, or clears the selection.
+        if (event.button() == Qt::LeftButton) {
+            std::set<std::int64_t> selection;
+            if (hit.block) {
+                selection.insert(hit.block->block.block_id);
+            }
+            if (selection != selected_blocks_) {
+                set_selected_blocks(std::move(selection));
+            }
+        }
+        return;
+    }
+    if (canvas == BoardGrid::ACTION && event.button() == Qt::LeftButton &&
+        event.type() == QEvent::MouseButtonPress && hit.kind == PeopleHitKind::Mark && hit.mark &&
+        host_.is_editor_enabled && host_.is_editor_enabled()) {
+        if (hit.mark->mark == PeopleLineMark::Add) {
+            add_dev_line(hit.mark->key);
+        } else {
+            delete_dev_line(hit.mark->key);
+        }
+    }
+}
+
+void PeopleBoardView::mouse_move(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (is_active_board() && canvas == BoardGrid::BOARD && input_ != nullptr) {
+        input_->mouse_move(event, people_hit(canvas, event.position().toPoint()));
+    }
+}
+
+void PeopleBoardView::mouse_release(BoardGrid::Column canvas, QMouseEvent& event) {
+    if (is_active_board() && canvas == BoardGrid::BOARD && input_ != nullptr) {
+        input_->mouse_release(event, people_hit(canvas, event.position().toPoint()));
+    }
+}
+
+}  // namespace vantrelle
