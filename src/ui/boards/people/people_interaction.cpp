@@ -107,7 +107,7 @@ bool PeopleInteraction::mouse_press(QMouseEvent& event, const PeopleHit& hit) {
     if (editor_ && !editor_->geometry().contains(event.position().toPoint())) {
         close_block_editor(true);
     }
-    const bool multi = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const bool multi = event.modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier);
     gesture_ = {};
     gesture_.press = event.position().toPoint();
     if (event.type() == QEvent::MouseButtonDblClick && hit.block && editor_enabled()) {
@@ -469,6 +469,10 @@ void PeopleInteraction::close_block_editor(bool save) {
         }
     }
     redraw();
+}
+
+QMenu* PeopleInteraction::overlap_menu() const {
+    return overlap_menu_;
 }
 
 PeopleBlockEditor* PeopleInteraction::block_editor() const {

@@ -78,7 +78,7 @@ public:
     PeopleBlockEditor* block_editor() const;
 
     // The overlap question left by the last drop, none when it was answered or none was asked.
-    QMenu* overlap_menu() const { return overlap_menu_; }
+    QMenu* overlap_menu() const;
 
 private:
     enum class Mode { None, CreatePending, Create, Move, Resize };

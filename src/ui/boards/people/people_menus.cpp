@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStringList>
+
+#include <algorithm>
 
 #include "core/edit/people_edits.h"
 #include "core/people/people_layout.h"
