@@ -259,6 +259,7 @@ TEST_F(PeopleEditingTest, CreatingTheSameWorkForAnotherTeamOffersToJoinThem) {
     EXPECT_EQ(block(1).team_tags, (std::vector<std::string>{"UI", "API"}));
     EXPECT_EQ(get_block_people_assignment(block(1), "API"), (PeopleAssignment{"API", 0, 0}));
     EXPECT_EQ(view()->selected_blocks(), std::set<std::int64_t>{1});
+    EXPECT_EQ(window->state().devs_list.at("API")[0].line_count, 1) << "one piece of work";
     // Drawn on both teams' lines.
     int drawings = 0;
     for (const PeopleRenderedBlock& record : view()->layout().blocks) {

@@ -192,9 +192,7 @@ EditResult associate_people_clone_blocks(ProjectState& state, const PeopleCloneO
             state, *candidate_index, candidate.start, candidate.end, offer.team);
         set_block_people_assignment(state, candidate, offer.team, std::nullopt, line);
     }
-    if (const auto dev = get_block_people_dev_index(state, candidate, offer.team)) {
-        ensure_people_dev_line_capacity(state, offer.team, *dev);
-    }
+    const auto dev = get_block_people_dev_index(state, candidate, offer.team);
     const std::int64_t candidate_id = candidate.id;
     if (source.team_tags.size() > 1) {
         // The source still serves its other teams: only the merged team leaves it.
@@ -211,6 +209,11 @@ EditResult associate_people_clone_blocks(ProjectState& state, const PeopleCloneO
         state.blocks.erase(state.blocks.begin() + static_cast<std::ptrdiff_t>(*source_index));
         // Entries now naming their own block, or twice the same parent, go.
         sanitize_block_dependencies(state);
+    }
+    // The dev's lines are counted once the source is gone: the two blocks on one line for a
+    // moment are one piece of work.
+    if (dev) {
+        ensure_people_dev_line_capacity(state, offer.team, *dev);
     }
     if (joined != nullptr) {
         *joined = {candidate_id};
