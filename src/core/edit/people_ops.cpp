@@ -126,30 +126,37 @@ int unit_at_date(const Timeline& timeline, const QDate& date) {
     return timeline.get_unit_index_of_date(date).value_or(0);
 }
 
-// The lines the board shows for a dev or for the team's unassigned work: a pointer can only be
-// over one of them.
+// The lines a pointer may be over for a dev or for the team's unassigned work: the lines the
+// blocks there need, with the layout's slack for lines further out, or the dev's line count when
+// it is larger. The bound leans on the blocks, which every undo step restores, so an op that
+// ran before an undo runs the same way after it.
 std::int64_t lines_shown(const ProjectState& state, const std::string& team,
                          std::optional<std::int64_t> dev) {
+    std::int64_t in_use = 1;
     if (dev) {
+        in_use = people_dev_lines_in_use(state, team, *dev);
         const auto& devs = state.devs_list.at(team);
-        return std::max<std::int64_t>(std::max(1, devs[static_cast<std::size_t>(*dev)].line_count),
-                                      people_dev_lines_in_use(state, team, *dev));
-    }
-    std::int64_t shown = 1;
-    std::int64_t unplaced = 0;
-    for (const auto& block : state.blocks) {
-        if (!contains(block.team_tags, team) || get_block_people_dev_index(state, block, team)) {
-            continue;
+        in_use = std::max<std::int64_t>(in_use, devs[static_cast<std::size_t>(*dev)].line_count);
+    } else {
+        std::int64_t unplaced = 0;
+        for (const auto& block : state.blocks) {
+            if (!contains(block.team_tags, team) ||
+                get_block_people_dev_index(state, block, team)) {
+                continue;
+            }
+            if (const auto assignment = get_block_people_assignment(block, team)) {
+                in_use = std::max(in_use, std::min(assignment->line_index,
+                                                   std::numeric_limits<std::int64_t>::max() -
+                                                       PEOPLE_LINE_INDEX_SLACK - 1) +
+                                              1);
+            } else {
+                ++unplaced;
+            }
         }
-        if (const auto assignment = get_block_people_assignment(block, team)) {
-            shown = std::max(
-                shown,
-                std::min(assignment->line_index, std::numeric_limits<std::int64_t>::max() - 1) + 1);
-        } else {
-            ++unplaced;
-        }
+        in_use += unplaced;
     }
-    return shown + unplaced;
+    return std::min(in_use, std::numeric_limits<std::int64_t>::max() - PEOPLE_LINE_INDEX_SLACK) +
+           PEOPLE_LINE_INDEX_SLACK;
 }
 
 // The People line an op names, checked as the pointer would find it: a current team, a dev of
