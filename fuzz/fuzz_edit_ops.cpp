@@ -75,7 +75,8 @@ void add_rows(Bytes& bytes, Json& project) {
     project["next_group_id"] = next_group;
     project["team_tags"] = {"UI", "API"};
     project["devs_list"] = {{"UI", Json::array({{{"last_name", "Ann"}, {"first_name", "A"}},
-                                                {{"last_name", "Bob"}, {"first_name", "B"}}})}};
+                                                {{"last_name", "Bob"}, {"first_name", "B"}}})},
+                            {"API", Json::array({{{"last_name", "Cid"}}})}};
     if (bytes.below(4) == 0) {
         project["topic_hidden_line_rows"] = {bytes.below(static_cast<int>(rows.size()))};
     }
@@ -115,15 +116,23 @@ Json make_project(Bytes& bytes) {
              QDate(2026, 3, 2).addDays(start + bytes.below(5)).toString(Qt::ISODate).toStdString()},
             {"depends_on", depends}};
         if (bytes.below(3) == 0) {
-            block["clone_group_id"] = bytes.below(3);
+            static const Json GROUPS[] = {1, 2, 2147483647, -1, 1.5, "x", 9000000000LL};
+            block["clone_group_id"] = GROUPS[bytes.below(7)];
         }
         if (bytes.below(6) == 0) {
             block["not_available"] = true;
         }
         if (bytes.below(3) == 0) {
-            block["team_tags"] = Json::array({"UI", bytes.below(2) == 0 ? "QA" : "Unknown"});
+            block["team_tags"] = Json::array({"UI", bytes.below(2) == 0 ? "API" : "Unknown"});
+            // Devs 0 and 1 exist, 3 does not (it reads as unassigned); lines sometimes far out.
+            const int dev = bytes.below(4);
             block["people_assignments"] = {
-                {"UI", {{"dev_index", nullptr}, {"line_index", bytes.below(3)}}}};
+                {"UI",
+                 {{"dev_index", dev == 2 ? Json(nullptr) : Json(dev)},
+                  {"line_index", bytes.below(8) == 0 ? 4000000000LL : bytes.below(3)}}}};
+        }
+        if (bytes.below(4) == 0) {
+            block["text"] = "Ship";
         }
         blocks.push_back(block);
     }
@@ -190,6 +199,23 @@ Json some_teams(Bytes& bytes) {
         teams.push_back(TEAMS[bytes.below(3)]);
     }
     return teams;
+}
+
+// A team of the project, sometimes one it does not have.
+std::string some_team(Bytes& bytes) {
+    static const char* const TEAMS[] = {"UI", "API", "Ops"};
+    return TEAMS[bytes.below(3)];
+}
+
+// A dev index of the UI team's two devs, the unassigned lines (null) or one past the list.
+Json some_dev(Bytes& bytes) {
+    const int pick = bytes.below(4);
+    return pick == 3 ? Json(nullptr) : Json(pick);
+}
+
+Json some_id(Bytes& bytes, const ProjectState& state) {
+    Json ids = some_ids(bytes, state);
+    return ids.empty() ? Json(1) : ids.front();
 }
 
 using OpMaker = std::function<Json(Bytes&, const ProjectState&)>;
@@ -405,6 +431,91 @@ const std::map<std::string, OpMaker>& op_makers() {
                          {"team", TEAMS[bytes.below(3)]},
                          {"dev", bytes.below(4) == 0 ? Json(nullptr) : Json(bytes.below(3))},
                          {"line", bytes.below(3) - 1}};
+         }},
+        {"people_create_block",
+         [](Bytes& bytes, const ProjectState&) {
+             return Json{{"op", "people_create_block"}, {"team", some_team(bytes)},
+                         {"dev", some_dev(bytes)},      {"line", bytes.below(3)},
+                         {"start", some_date(bytes)},   {"end", some_date(bytes)}};
+         }},
+        {"people_move_blocks",
+         [](Bytes& bytes, const ProjectState& state) {
+             Json ids = some_ids(bytes, state);
+             if (ids.empty()) {
+                 ids.push_back(some_id(bytes, state));
+             }
+             return Json{{"op", "people_move_blocks"},  {"ids", ids},
+                         {"units", bytes.below(9) - 4}, {"team", some_team(bytes)},
+                         {"dev", some_dev(bytes)},      {"line", bytes.below(3)}};
+         }},
+        {"people_resize_block",
+         [](Bytes& bytes, const ProjectState& state) {
+             Json op = {{"op", "people_resize_block"},
+                        {"id", some_id(bytes, state)},
+                        {"edge", bytes.below(2) == 0 ? "left" : "right"},
+                        {"to", some_date(bytes)}};
+             if (bytes.below(2) == 0) {
+                 op["team"] = some_team(bytes);
+             }
+             return op;
+         }},
+        {"assign_to",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "assign_to"},
+                         {"ids", some_ids(bytes, state)},
+                         {"team", some_team(bytes)},
+                         {"dev", bytes.below(3)}};
+         }},
+        {"unassign",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "unassign"},
+                         {"ids", some_ids(bytes, state)},
+                         {"team", bytes.below(2) == 0 ? Json(nullptr) : Json(some_team(bytes))}};
+         }},
+        {"set_not_available",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "set_not_available"}, {"ids", some_ids(bytes, state)}};
+         }},
+        {"extend_not_available",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "extend_not_available"},
+                         {"id", some_id(bytes, state)},
+                         {"to", bytes.below(2) == 0 ? "begin" : "end"}};
+         }},
+        {"clear_not_available",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "clear_not_available"}, {"ids", some_ids(bytes, state)}};
+         }},
+        {"answer_clone_offer",
+         [](Bytes& bytes, const ProjectState&) {
+             static const char* const choices[] = {"clone", "merge", "no"};
+             return Json{{"op", "answer_clone_offer"}, {"choice", choices[bytes.below(3)]}};
+         }},
+        {"split_clone",
+         [](Bytes& bytes, const ProjectState& state) {
+             Json op = {{"op", "split_clone"}, {"id", some_id(bytes, state)}};
+             if (bytes.below(2) == 0) {
+                 op["team"] = some_team(bytes);
+             }
+             return op;
+         }},
+        {"unclone",
+         [](Bytes& bytes, const ProjectState& state) {
+             Json op = {{"op", "unclone"}, {"ids", some_ids(bytes, state)}};
+             if (bytes.below(2) == 0) {
+                 op["team"] = some_team(bytes);
+             }
+             return op;
+         }},
+        {"people_edit_block",
+         [](Bytes& bytes, const ProjectState& state) {
+             static const char* const TEXTS[] = {"Ship", "ship ", "", "other"};
+             static const char* const TOPICS[] = {"plan", "build", "", "New"};
+             return Json{{"op", "people_edit_block"},
+                         {"id", some_id(bytes, state)},
+                         {"team", some_team(bytes)},
+                         {"text", TEXTS[bytes.below(4)]},
+                         {"topic", TOPICS[bytes.below(4)]}};
          }},
     };
     for (const auto& op : edit_ops().ops()) {

@@ -800,7 +800,10 @@ TEST(PeopleLines, FirstFreeUnassignedLineSearchesUpToTheHighestStoredLine) {
          "people_assignments": {"UI": {"dev_index": 0, "line_index": 1}}},
         {"id": 4, "row": 0, "start": "2026-03-02", "end": "2026-03-04", "team_tags": ["UI"],
          "people_assignments": {"UI": {"dev_index": null, "line_index": 1}}}])");
-    const ProjectState state = load(project("days", blocks));
+    Json data = project("days", blocks);
+    // Dev 0 exists: its line 1 is its own, not one of the unassigned lines.
+    data["devs_list"] = j(R"({"UI": [{"last_name": "Ada", "first_name": "L"}]})");
+    const ProjectState state = load(data);
     struct Case {
         const char* start;
         const char* end;

@@ -273,19 +273,31 @@ TEST(EditOps, EveryOpFileIsListed) {
         EXPECT_FALSE(op.usage.empty()) << op.name;
         EXPECT_FALSE(op.summary.empty()) << op.name;
     }
-    EXPECT_EQ(
-        names,
-        (std::vector<std::string>{
-            "set_board",          "undo",          "add_dependency",      "set_dependency_type",
-            "break_dependencies", "create_block",  "move_blocks",         "resize_block",
-            "resolve_overlap",    "delete_blocks", "copy_blocks",         "paste",
-            "set_block_text",     "add_row",       "insert_row_after",    "delete_row",
-            "move_rows",          "group_rows",    "ungroup_rows",        "toggle_group_fold",
-            "isolate_rows",       "hide_rows",     "show_all_lines",      "clear_empty_lines",
-            "clear_all",          "set_filter",    "set_visible_teams",   "set_default_teams",
-            "change_line_height", "set_topic",     "set_team_tags",       "toggle_team_tag",
-            "set_color",          "set_link",      "block_from_reminder", "add_dev_line",
-            "delete_dev_line"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"set_board",           "undo",
+                                               "add_dependency",      "set_dependency_type",
+                                               "break_dependencies",  "create_block",
+                                               "move_blocks",         "resize_block",
+                                               "resolve_overlap",     "delete_blocks",
+                                               "copy_blocks",         "paste",
+                                               "set_block_text",      "add_row",
+                                               "insert_row_after",    "delete_row",
+                                               "move_rows",           "group_rows",
+                                               "ungroup_rows",        "toggle_group_fold",
+                                               "isolate_rows",        "hide_rows",
+                                               "show_all_lines",      "clear_empty_lines",
+                                               "clear_all",           "set_filter",
+                                               "set_visible_teams",   "set_default_teams",
+                                               "change_line_height",  "set_topic",
+                                               "set_team_tags",       "toggle_team_tag",
+                                               "set_color",           "set_link",
+                                               "block_from_reminder", "add_dev_line",
+                                               "delete_dev_line",     "people_create_block",
+                                               "people_move_blocks",  "people_resize_block",
+                                               "assign_to",           "unassign",
+                                               "set_not_available",   "extend_not_available",
+                                               "clear_not_available", "answer_clone_offer",
+                                               "split_clone",         "unclone",
+                                               "people_edit_block"}));
 }
 
 TEST(EditOps, InvalidOpListsNameTheOpAndTheProblem) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -224,12 +225,28 @@ EditResult paste_blocks(ProjectState& state, const Timeline& timeline, const Cop
 // The block's text, spaces kept. Unchanged when equal.
 EditResult set_block_text(ProjectState& state, std::int64_t id, const std::string& text);
 
+// The People board's question after a creation or a paste: join the new block with an identical
+// one (a clone group in one team, or one block serving both teams)?
+struct PendingCloneOffer {
+    std::int64_t block_id = 0;
+    std::int64_t candidate_id = 0;
+    std::string team;
+    bool same_team = false;
+    // The blocks of the drop that asked, for the rest of the drop after a no.
+    std::vector<std::int64_t> dropped;
+    bool operator==(const PendingCloneOffer&) const = default;
+};
+
 // What the window and the edit session keep beside the project for the block edits: the copy
-// buffer (emptied only by a new project) and an overlap question left open by the last gesture
-// or paste.
+// buffer (emptied only by a new project), an overlap question left open by the last gesture or
+// paste (answered with the lane rule of the board that asked), the People board's open clone
+// offer and the ids of blocks made on the People board that wait for their first topic.
 struct BlockEditContext {
     CopyBuffer copy_buffer;
     std::vector<std::int64_t> pending_overlap;  // the protected blocks; empty: no question
+    bool pending_overlap_on_people = false;
+    std::optional<PendingCloneOffer> pending_clone_offer;
+    std::set<std::int64_t> people_awaiting_initial_topic;
 };
 
 }  // namespace vantrelle

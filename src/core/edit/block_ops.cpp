@@ -5,6 +5,7 @@
 // question when the dropped blocks collide).
 #include "core/edit/block_edits.h"
 #include "core/edit/edit_ops.h"
+#include "core/edit/people_edits.h"
 #include "core/model/json_read.h"
 
 #include <algorithm>
@@ -95,6 +96,7 @@ PendingQuestions ask_overlap_question(EditSession& session,
     }
     if (!pending.empty()) {
         session.block_edit_context().pending_overlap = protected_ids;
+        session.block_edit_context().pending_overlap_on_people = false;
     }
     return pending;
 }
@@ -236,12 +238,16 @@ OpOutcome run_resolve_overlap(EditSession& session, const Json& op) {
     }
     const std::vector<std::int64_t> protected_ids = std::move(context.pending_overlap);
     context.pending_overlap.clear();
+    // The question is answered with the lane rule of the board that asked it.
+    const bool on_people = context.pending_overlap_on_people;
+    context.pending_overlap_on_people = false;
     const std::string name = op.at("choice").get<std::string>();
     const OverlapChoice choice = name == "replace"      ? OverlapChoice::Replace
                                  : name == "shift_left" ? OverlapChoice::ShiftLeft
                                                         : OverlapChoice::ShiftRight;
     EditResult result = session.lifecycle().apply_follow_up([&](ProjectState& state) {
-        return resolve_overlap(state, protected_ids, topics_lane_rule(), choice);
+        return resolve_overlap(state, protected_ids,
+                               on_people ? people_lane_rule(state) : topics_lane_rule(), choice);
     });
     if (!result.changed()) {
         // The menu is closed either way; the blocks stay as dropped and that is saved.

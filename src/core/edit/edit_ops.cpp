@@ -30,6 +30,12 @@ Json op_report_json(const OpReport& report) {
     }
     if (!report.pending.empty()) {
         out["pending"] = {{"overlap", report.pending.overlap}};
+        if (const auto& offer = report.pending.clone_offer) {
+            out["pending"]["clone_offer"] = {{"block", offer->block_id},
+                                             {"candidate", offer->candidate_id},
+                                             {"team", offer->team},
+                                             {"join", offer->same_team ? "clone" : "merge"}};
+        }
     }
     return out;
 }
@@ -61,6 +67,9 @@ std::optional<std::string> validate_edit_ops(const Json& ops) {
 
 OpReport run_edit_op(EditSession& session, const Json& op) {
     const EditOp& known = *edit_ops().find(op.at("op").get<std::string>());
+    if (known.name != "answer_clone_offer") {
+        dismiss_clone_offer(session);
+    }
     if (known.name != "resolve_overlap") {
         dismiss_overlap_question(session);
     }

@@ -23,8 +23,10 @@ namespace vantrelle {
 struct PendingQuestions {
     // Blocks left overlapping others where the window would open the overlap menu.
     std::vector<std::int64_t> overlap;
+    // The People board's clone offer, where the window would ask whether to join the blocks.
+    std::optional<PendingCloneOffer> clone_offer;
 
-    bool empty() const { return overlap.empty(); }
+    bool empty() const { return overlap.empty() && !clone_offer; }
     bool operator==(const PendingQuestions&) const = default;
 };
 
@@ -65,11 +67,17 @@ void register_row_ops(EditOpTable& table);
 void register_block_ops(EditOpTable& table);
 void register_block_menu_ops(EditOpTable& table);
 void register_people_line_ops(EditOpTable& table);
+void register_people_ops(EditOpTable& table);
 
 // Closes the overlap question a gesture or a paste left open, as closing the menu does: the
 // blocks stay where they were dropped and the project is saved like after any change. Every op
 // but the answer itself does this first. Returns whether a question was open.
 bool dismiss_overlap_question(EditSession& session);
+
+// Closes the People board's open clone offer as the window's question closed without a yes: the
+// new block stays on its own, as saved. Every op but the answer itself does this first. Returns
+// whether an offer was open.
+bool dismiss_clone_offer(EditSession& session);
 
 // One op's line of a run report.
 struct OpReport {
@@ -79,7 +87,9 @@ struct OpReport {
 };
 
 // {"op", "status", "reason" when refused, "notice" when an applied op could not do all it was
-// asked, "pending": {"overlap": [ids]} when it left a question open}.
+// asked, "pending": {"overlap": [ids]} when it left a question open, with "clone_offer":
+// {"block", "candidate", "team", "join": "clone"|"merge"} when that question is the People
+// board's clone offer}.
 Json op_report_json(const OpReport& report);
 
 // Checks a whole op list before anything runs: a list of objects naming known ops with valid

@@ -30,6 +30,7 @@ const EditOpTable& edit_ops() {
         register_row_ops(ops);
         register_block_menu_ops(ops);
         register_people_line_ops(ops);
+        register_people_ops(ops);
         return ops;
     }();
     return table;

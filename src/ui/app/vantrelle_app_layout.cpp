@@ -9,6 +9,7 @@
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
 #include "ui/boards/people/people_board_view.h"
+#include "ui/boards/people/people_interaction.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
@@ -53,6 +54,15 @@ void VantrelleApp::build_layout() {
     topics_view_ = new TopicsBoardView(board_grid_, make_topics_board_host(), this);
     build_time_summary_view();
     people_view_ = new PeopleBoardView(board_grid_, make_people_board_host(), this);
+    // The People board's editing plugs into its view; it shares the window's block edit context
+    // and asks its questions through the window's message boxes.
+    auto* people_editing = new PeopleInteraction(*people_view_, people_view_);
+    PeopleEditingHost people_host;
+    people_host.context = [this]() -> BlockEditContext& { return block_edit_context(); };
+    people_host.ask_yes_no = [this](const QString& title, const QString& text) {
+        return message_boxes_->ask_yes_no(this, title, text);
+    };
+    people_editing->set_editing_host(std::move(people_host));
     setCentralWidget(central);
 
     build_ribbon_sections();

@@ -1,0 +1,482 @@
+#include "ui/boards/people/people_interaction.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+#include "board/topics/block_gesture.h"
+#include "core/edit/block_support.h"
+#include "core/lifecycle/project_lifecycle.h"
+#include "ui/boards/people/people_block_editor.h"
+#include "ui/boards/people/people_board_view.h"
+#include "ui/boards/people/people_menus.h"
+
+namespace vantrelle {
+
+PeopleInteraction::PeopleInteraction(PeopleBoardView& view, QObject* parent)
+    : QObject(parent), view_(view) {
+    view_.set_canvas_input(this);
+}
+
+PeopleInteraction::~PeopleInteraction() {
+    if (view_.canvas_input() == this) {
+        view_.set_canvas_input(nullptr);
+    }
+}
+
+const ProjectState& PeopleInteraction::state() const {
+    return view_.host().state();
+}
+
+bool PeopleInteraction::editor_enabled() const {
+    return view_.host().is_editor_enabled && view_.host().is_editor_enabled();
+}
+
+BlockEditContext& PeopleInteraction::context() {
+    return host_.context ? host_.context() : own_context_;
+}
+
+QString PeopleInteraction::t(const char* key) const {
+    if (!view_.host().translate) {
+        return QString::fromLatin1(key);
+    }
+    return QString::fromStdString(view_.host().translate(key, {}));
+}
+
+std::optional<int> PeopleInteraction::pointer_unit(const PeopleHit& hit) const {
+    const Timeline timeline = view_.timeline();
+    return unit_at_x(hit.point.x(), view_.layout().frame.column_width, timeline.unit_count());
+}
+
+void PeopleInteraction::select(std::set<std::int64_t> ids) {
+    view_.set_selected_blocks(std::move(ids));
+}
+
+void PeopleInteraction::redraw() {
+    view_.draw_roadmap_grid();
+}
+
+std::vector<std::int64_t> PeopleInteraction::selection() const {
+    const auto& selected = view_.selected_blocks();
+    return block_support::existing_ids(state(), {selected.begin(), selected.end()});
+}
+
+bool PeopleInteraction::gesture_in_progress() const {
+    return gesture_.mode == Mode::Create || gesture_.mode == Mode::Move ||
+           gesture_.mode == Mode::Resize;
+}
+
+std::vector<std::int64_t> PeopleInteraction::gesture_block_ids() const {
+    if (gesture_.move) {
+        return gesture_.move->moved_ids();
+    }
+    if (gesture_.resize) {
+        return {gesture_.resize->block_id()};
+    }
+    if (gesture_.create && gesture_.create->block_id()) {
+        return {*gesture_.create->block_id()};
+    }
+    return {};
+}
+
+void PeopleInteraction::cancel() {
+    if (gesture_in_progress() && editor_enabled()) {
+        // A drag that already changed the project keeps its change and is saved.
+        view_.host().lifecycle().finish_drag();
+    }
+    gesture_ = {};
+}
+
+bool PeopleInteraction::mouse_press(QMouseEvent& event, const PeopleHit& hit) {
+    if (event.button() == Qt::RightButton) {
+        cancel();
+        if (hit.block && host_.open_block_menu) {
+            const std::int64_t id = hit.block->block.block_id;
+            if (!view_.selected_blocks().count(id)) {
+                select({id});
+            }
+            host_.open_block_menu(id, hit.block->team_tag, event.globalPosition().toPoint());
+        }
+        return true;
+    }
+    if (event.button() != Qt::LeftButton) {
+        return false;
+    }
+    if (editor_ && !editor_->geometry().contains(event.position().toPoint())) {
+        close_block_editor(true);
+    }
+    const bool multi = event.modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier);
+    gesture_ = {};
+    gesture_.press = event.position().toPoint();
+    if (event.type() == QEvent::MouseButtonDblClick && hit.block && editor_enabled()) {
+        open_block_editor(hit.block->block.block_id, hit.block->team_tag);
+        return true;
+    }
+    if (!hit.block) {
+        if (!multi) {
+            if (!view_.selected_blocks().empty()) {
+                select({});
+            }
+            const auto unit = hit.unit >= 0 ? std::optional<int>(hit.unit) : std::nullopt;
+            if (editor_enabled() && hit.row_key && unit) {
+                gesture_.mode = Mode::CreatePending;
+                gesture_.line = *hit.row_key;
+                gesture_.anchor_unit = *unit;
+            }
+        }
+        return true;
+    }
+    const std::int64_t id = hit.block->block.block_id;
+    if (multi) {
+        std::set<std::int64_t> ids = view_.selected_blocks();
+        if (!ids.erase(id)) {
+            ids.insert(id);
+        }
+        select(std::move(ids));
+        return true;
+    }
+    if (!editor_enabled()) {
+        if (!view_.selected_blocks().count(id)) {
+            select({id});
+        }
+        return true;
+    }
+    const Timeline timeline = view_.timeline();
+    const BlockPart part = hit.block->block.part;
+    if (part == BlockPart::LeftEdge || part == BlockPart::RightEdge) {
+        const BlockEdge edge = part == BlockPart::LeftEdge ? BlockEdge::Left : BlockEdge::Right;
+        if (const auto unit = pointer_unit(hit)) {
+            gesture_.resize =
+                PeopleResizeDrag::begin(state(), id, edge, *unit, hit.block->team_tag);
+            gesture_.mode = gesture_.resize ? Mode::Resize : Mode::None;
+        }
+        return true;
+    }
+    if (!view_.selected_blocks().count(id)) {
+        select({id});
+    }
+    const auto unit = pointer_unit(hit);
+    if (unit) {
+        const auto& selected = view_.selected_blocks();
+        gesture_.move = PeopleMoveDrag::begin(
+            state(), timeline, id,
+            blocks_moved_by_press(id, std::vector<std::int64_t>(selected.begin(), selected.end())),
+            *unit, hit.block->team_tag);
+        gesture_.mode = gesture_.move ? Mode::Move : Mode::None;
+    }
+    return true;
+}
+
+bool PeopleInteraction::mouse_move(QMouseEvent& event, const PeopleHit& hit) {
+    if (gesture_.mode == Mode::None || !editor_enabled()) {
+        return false;
+    }
+    const Timeline timeline = view_.timeline();
+    const auto unit = pointer_unit(hit);
+    if (timeline.empty() || !unit) {
+        return true;
+    }
+    ProjectLifecycle& lifecycle = view_.host().lifecycle();
+    EditResult result;
+    switch (gesture_.mode) {
+        case Mode::CreatePending:
+            if (!past_drag_threshold(gesture_.press, event.position().toPoint())) {
+                return true;
+            }
+            gesture_.create.emplace(gesture_.line, gesture_.anchor_unit);
+            gesture_.mode = Mode::Create;
+            [[fallthrough]];
+        case Mode::Create: {
+            auto& awaiting = context().people_awaiting_initial_topic;
+            result = lifecycle.drag_operation([&](ProjectState& s) {
+                return gesture_.create->step(s, timeline, *unit, &awaiting);
+            });
+            if (result.status == EditStatus::Refused && !gesture_.create->block_id()) {
+                gesture_ = {};  // the row's team is not a current team: nothing is made
+                return true;
+            }
+            if (gesture_.create->block_id()) {
+                view_.set_selected_blocks({*gesture_.create->block_id()});
+            }
+            break;
+        }
+        case Mode::Move: {
+            const std::optional<PeopleRowKey> line = hit.row_key;
+            result = lifecycle.drag_operation(
+                [&](ProjectState& s) { return gesture_.move->step(s, timeline, *unit, line); });
+            break;
+        }
+        case Mode::Resize:
+            result = lifecycle.drag_operation(
+                [&](ProjectState& s) { return gesture_.resize->step(s, timeline, *unit); });
+            break;
+        case Mode::None:
+            break;
+    }
+    if (result.changed()) {
+        redraw();
+    }
+    return true;
+}
+
+bool PeopleInteraction::mouse_release(QMouseEvent& event, const PeopleHit&) {
+    if (event.button() != Qt::LeftButton || gesture_.mode == Mode::None) {
+        return false;
+    }
+    Gesture gesture = std::move(gesture_);
+    gesture_ = {};
+    if (!editor_enabled()) {
+        return true;
+    }
+    ProjectLifecycle& lifecycle = view_.host().lifecycle();
+    std::vector<std::int64_t> dropped;
+    std::optional<std::string> created_team;
+    bool at_start = false;
+    switch (gesture.mode) {
+        case Mode::CreatePending:
+            return true;  // a click on an empty line makes nothing
+        case Mode::Create:
+            if (gesture.create->block_id()) {
+                dropped = {*gesture.create->block_id()};
+                created_team = gesture.line.team_tag;
+            }
+            break;
+        case Mode::Move:
+            dropped = gesture.move->moved_ids();
+            at_start = gesture.move->at_start(state());
+            break;
+        case Mode::Resize:
+            dropped = {gesture.resize->block_id()};
+            at_start = gesture.resize->at_start();
+            break;
+        case Mode::None:
+            return true;
+    }
+    if (at_start || dropped.empty()) {
+        lifecycle.revert_drag();
+        redraw();
+        return true;
+    }
+    release_drop(dropped, created_team, event.globalPosition().toPoint());
+    return true;
+}
+
+void PeopleInteraction::release_drop(const std::vector<std::int64_t>& dropped,
+                                     const std::optional<std::string>& created_team,
+                                     QPoint global) {
+    ProjectLifecycle& lifecycle = view_.host().lifecycle();
+    bool finished = false;
+    if (lifecycle.drag_recorded()) {
+        lifecycle.drag_operation([&](ProjectState& s) {
+            const PeopleDropSettle settle = settle_people_drop(s, dropped);
+            finished = settle.finished;
+            return settle.result;
+        });
+    }
+    if (!lifecycle.finish_drag()) {
+        redraw();
+        return;
+    }
+    redraw();
+    if (finished) {
+        return;
+    }
+    if (created_team && offer_clone_association(dropped.front(), *created_team)) {
+        return;
+    }
+    ask_overlap(dropped, global);
+}
+
+bool PeopleInteraction::offer_clone_association(std::int64_t block_id, const std::string& team) {
+    const auto offer = find_people_clone_offer(state(), block_id, team);
+    if (!offer || !host_.ask_yes_no ||
+        !host_.ask_yes_no(t("associate_blocks_title"), t("associate_blocks_message"))) {
+        return false;
+    }
+    std::vector<std::int64_t> joined;
+    const EditResult result = view_.host().lifecycle().apply_follow_up(
+        [&](ProjectState& s) { return associate_people_clone_blocks(s, *offer, &joined); });
+    if (!result.changed()) {
+        return false;
+    }
+    select({joined.begin(), joined.end()});
+    redraw();
+    return true;
+}
+
+void PeopleInteraction::ask_overlap(const std::vector<std::int64_t>& dropped, QPoint global) {
+    if (find_people_collisions(state(), dropped).empty()) {
+        return;
+    }
+    context().pending_overlap = dropped;
+    context().pending_overlap_on_people = true;
+    auto* menu = new QMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setTearOffEnabled(false);
+    menu->setStyleSheet(
+        QStringLiteral("QMenu { background: #303030; color: #f0f0f0; }"
+                       "QMenu::item:selected { background: #3a3a3a; color: #ffffff; }"));
+    const auto answer = [this](OverlapChoice choice) {
+        BlockEditContext& ctx = context();
+        const std::vector<std::int64_t> ids = std::move(ctx.pending_overlap);
+        ctx.pending_overlap.clear();
+        ctx.pending_overlap_on_people = false;
+        view_.host().lifecycle().apply_follow_up(
+            [&](ProjectState& s) { return resolve_overlap(s, ids, people_lane_rule(s), choice); });
+        redraw();
+    };
+    QObject::connect(menu->addAction(t("replace_block")), &QAction::triggered, this,
+                     [answer] { answer(OverlapChoice::Replace); });
+    QMenu* shift = menu->addMenu(t("shift_block"));
+    QObject::connect(shift->addAction(t("shift_left")), &QAction::triggered, this,
+                     [answer] { answer(OverlapChoice::ShiftLeft); });
+    QObject::connect(shift->addAction(t("shift_right")), &QAction::triggered, this,
+                     [answer] { answer(OverlapChoice::ShiftRight); });
+    overlap_menu_ = menu;
+    menu->popup(global);
+}
+
+EditResult PeopleInteraction::on_selection(
+    const std::function<EditResult(ProjectState&, const std::vector<std::int64_t>&)>& edit) {
+    const std::vector<std::int64_t> ids = selection();
+    const EditResult result =
+        view_.host().lifecycle().apply_operation([&](ProjectState& s) { return edit(s, ids); });
+    if (result.changed()) {
+        redraw();
+    }
+    return result;
+}
+
+EditResult PeopleInteraction::assign_selected_blocks_to_dev(const std::string& team,
+                                                            std::int64_t dev) {
+    return on_selection([&](ProjectState& s, const std::vector<std::int64_t>& ids) {
+        return assign_blocks_to_dev(s, ids, team, dev);
+    });
+}
+
+EditResult PeopleInteraction::unassign_selected_blocks() {
+    return on_selection([](ProjectState& s, const std::vector<std::int64_t>& ids) {
+        return unassign_blocks(s, ids);
+    });
+}
+
+EditResult PeopleInteraction::set_selected_blocks_not_available() {
+    return on_selection(set_blocks_not_available);
+}
+
+EditResult PeopleInteraction::extend_selected_not_available(bool to_end) {
+    return on_selection([to_end](ProjectState& s, const std::vector<std::int64_t>& ids) {
+        return extend_not_available(s, ids, to_end);
+    });
+}
+
+EditResult PeopleInteraction::set_selected_blocks_available() {
+    return on_selection(clear_not_available);
+}
+
+EditResult PeopleInteraction::unclone_selected_blocks(
+    const std::optional<std::string>& context_team) {
+    std::vector<std::int64_t> selected;
+    const EditResult result =
+        on_selection([&](ProjectState& s, const std::vector<std::int64_t>& ids) {
+            return unclone_blocks(s, ids, context_team, &selected);
+        });
+    if (result.changed()) {
+        select({selected.begin(), selected.end()});
+        redraw();
+    }
+    return result;
+}
+
+void PeopleInteraction::add_people_menu_entries(QMenu& menu,
+                                                const std::optional<std::string>& context_team) {
+    const std::vector<std::int64_t> ids = selection();
+    const PeopleTranslate translate = [this](const char* key) { return t(key); };
+    add_assign_to_menu(menu, state(), ids, translate,
+                       {[this](const std::string& team, std::int64_t dev) {
+                            assign_selected_blocks_to_dev(team, dev);
+                        },
+                        [this] { unassign_selected_blocks(); }});
+    add_availability_entries(menu, state(), ids, translate,
+                             {[this] { set_selected_blocks_not_available(); },
+                              [this] { extend_selected_not_available(false); },
+                              [this] { extend_selected_not_available(true); },
+                              [this] { set_selected_blocks_available(); }});
+    add_unclone_entry(
+        menu, state(), ids, translate,
+        [this](const std::optional<std::string>& team) { unclone_selected_blocks(team); },
+        context_team);
+}
+
+// ---- the People block editor ----
+
+bool PeopleInteraction::open_block_editor(std::int64_t block_id, const std::string& team) {
+    if (!editor_enabled()) {
+        return false;
+    }
+    close_block_editor(true);
+    const auto& blocks = view_.layout().blocks;
+    const auto drawn = std::find_if(blocks.begin(), blocks.end(), [&](const auto& record) {
+        return record.block_id == block_id && record.team_tag == team;
+    });
+    const auto index = block_support::find_block_index(state(), block_id);
+    if (drawn == blocks.end() || !index) {
+        return false;
+    }
+    const Block& block = state().blocks[*index];
+    const int row = block.row;
+    const std::string topic = row >= 0 && row < static_cast<int>(state().rows.size())
+                                  ? state().rows[static_cast<std::size_t>(row)].topic
+                                  : std::string();
+    QWidget* canvas = view_.grid()->canvas(BoardGrid::BOARD);
+    const QRect rect(drawn->x_start - view_.scroll_x(), drawn->y_start - view_.scroll_y(),
+                     std::max(120, drawn->x_end - drawn->x_start), drawn->y_end - drawn->y_start);
+    editor_ =
+        new PeopleBlockEditor(canvas, block_id, team, QString::fromStdString(topic),
+                              QString::fromStdString(block.text), view_.layout().line_height());
+    editor_->setGeometry(rect);
+    // Closing from inside the editor's own key handler: the editor is deleted later.
+    editor_->on_commit = [this] { close_block_editor(true); };
+    editor_->on_cancel = [this] { close_block_editor(false); };
+    editor_->show();
+    editor_->focus_text();
+    return true;
+}
+
+void PeopleInteraction::close_block_editor(bool save) {
+    if (!editor_) {
+        return;
+    }
+    QPointer<PeopleBlockEditor> editor = editor_;
+    editor_ = nullptr;  // a second close does nothing
+    const std::int64_t id = editor->block_id();
+    const std::string team = editor->team();
+    const std::string text = editor->text().toStdString();
+    const std::string topic = editor->topic().toStdString();
+    editor->hide();
+    editor->deleteLater();
+    if (save && block_support::find_block_index(state(), id)) {
+        const auto* awaiting = &context().people_awaiting_initial_topic;
+        const EditResult result = view_.host().lifecycle().apply_operation([&](ProjectState& s) {
+            return commit_people_block_editor(s, id, text, topic, awaiting);
+        });
+        if (result.changed()) {
+            redraw();
+            offer_clone_association(id, team);
+            return;
+        }
+    }
+    redraw();
+}
+
+QMenu* PeopleInteraction::overlap_menu() const {
+    return overlap_menu_;
+}
+
+PeopleBlockEditor* PeopleInteraction::block_editor() const {
+    return editor_;
+}
+
+}  // namespace vantrelle

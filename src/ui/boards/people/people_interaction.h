@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/edit/block_edits.h"
+#include "core/edit/people_edits.h"
+#include "ui/boards/people/people_canvas_input.h"
+
+class QMenu;
+
+namespace vantrelle {
+
+class PeopleBoardView;
+class PeopleBlockEditor;
+
+// What the window lends the People board's editing. Every member may be left empty: the board
+// then keeps a context of its own and answers every question with no.
+struct PeopleEditingHost {
+    // The copy buffer, the open questions and the blocks awaiting their first topic.
+    std::function<BlockEditContext&()> context;
+    // A yes/no question (the clone offer), through the window's message boxes.
+    std::function<bool(const QString& title, const QString& text)> ask_yes_no;
+    // The block menu of the board (built elsewhere), for a right click on a drawing of a block.
+    std::function<void(std::int64_t block_id, const std::string& team, QPoint global)>
+        open_block_menu;
+};
+
+// The People board's pointer editing: press, drag and drop of the create, move and resize
+// gestures (the drop with its topic rows, absences, clone offer and overlap question), and the
+// block menu's People commands on the view's selection. Every change goes through the
+// lifecycle's edit road; the Reader selects and changes nothing.
+class PeopleInteraction : public QObject, public PeopleCanvasInput {
+public:
+    PeopleInteraction(PeopleBoardView& view, QObject* parent = nullptr);
+    ~PeopleInteraction() override;
+
+    void set_editing_host(PeopleEditingHost host) { host_ = std::move(host); }
+
+    // PeopleCanvasInput
+    bool mouse_press(QMouseEvent& event, const PeopleHit& hit) override;
+    bool mouse_move(QMouseEvent& event, const PeopleHit& hit) override;
+    bool mouse_release(QMouseEvent& event, const PeopleHit& hit) override;
+    bool gesture_in_progress() const override;
+    std::vector<std::int64_t> gesture_block_ids() const override;
+    void cancel() override;
+
+    // ---- the block menu's People commands, on the selection ----
+    std::vector<std::int64_t> selection() const;
+    EditResult assign_selected_blocks_to_dev(const std::string& team, std::int64_t dev);
+    EditResult unassign_selected_blocks();
+    EditResult set_selected_blocks_not_available();
+    EditResult extend_selected_not_available(bool to_end);
+    EditResult set_selected_blocks_available();
+    EditResult unclone_selected_blocks(const std::optional<std::string>& context_team);
+    // Fills a menu with the assign-to cascade, the absence entries and Unclone, wired to the
+    // commands above (what the block menu adds for the People board). context_team: the team of
+    // the right-clicked drawing.
+    void add_people_menu_entries(QMenu& menu, const std::optional<std::string>& context_team);
+
+    // ---- the clone offer ----
+    // Asks whether to join the block with an identical one; on yes they are joined as part of
+    // the last undo step. Returns whether they were joined.
+    bool offer_clone_association(std::int64_t block_id, const std::string& team);
+
+    // ---- the People block editor ----
+    bool open_block_editor(std::int64_t block_id, const std::string& team);
+    void close_block_editor(bool save);
+    PeopleBlockEditor* block_editor() const;
+
+    // The overlap question left by the last drop, none when it was answered or none was asked.
+    QMenu* overlap_menu() const;
+
+private:
+    enum class Mode { None, CreatePending, Create, Move, Resize };
+    struct Gesture {
+        Mode mode = Mode::None;
+        QPoint press;
+        PeopleRowKey line;
+        int anchor_unit = -1;
+        std::optional<PeopleCreateDrag> create;
+        std::optional<PeopleMoveDrag> move;
+        std::optional<PeopleResizeDrag> resize;
+    };
+
+    const ProjectState& state() const;
+    bool editor_enabled() const;
+    BlockEditContext& context();
+    std::optional<int> pointer_unit(const PeopleHit& hit) const;
+    void select(std::set<std::int64_t> ids);
+    void redraw();
+    void release_drop(const std::vector<std::int64_t>& dropped,
+                      const std::optional<std::string>& created_team, QPoint global);
+    void ask_overlap(const std::vector<std::int64_t>& dropped, QPoint global);
+    EditResult on_selection(
+        const std::function<EditResult(ProjectState&, const std::vector<std::int64_t>&)>& edit);
+    QString t(const char* key) const;
+
+    PeopleBoardView& view_;
+    PeopleEditingHost host_;
+    BlockEditContext own_context_;
+    Gesture gesture_;
+    QPointer<QMenu> overlap_menu_;
+    QPointer<PeopleBlockEditor> editor_;
+};
+
+}  // namespace vantrelle
