@@ -21,7 +21,6 @@
 namespace vantrelle {
 
 // Refusal reasons.
-inline constexpr const char* UNKNOWN_TEAM_REASON = "unknown_team";
 inline constexpr const char* INVALID_COLOR_REASON = "invalid_color";
 // The color of a not-available block is not the user's to choose (the board draws absences).
 inline constexpr const char* NOT_AVAILABLE_COLOR_REASON = "not_available_color";

@@ -30,6 +30,9 @@ struct EditResult {
     bool operator==(const EditResult&) const = default;
 };
 
+// A refusal several subsystems share: the team named is not one of the project's teams.
+inline constexpr const char* UNKNOWN_TEAM_REASON = "unknown_team";
+
 inline const char* edit_status_name(EditStatus status) {
     switch (status) {
     case EditStatus::Applied:

@@ -25,7 +25,6 @@
 namespace vantrelle {
 
 // Refusal reasons.
-inline constexpr const char* UNKNOWN_TEAM_REASON = "unknown_team";
 inline constexpr const char* DEV_NOT_FOUND_REASON = "dev_not_found";
 // The dev is away on a day a block to be assigned covers.
 inline constexpr const char* DEV_NOT_AVAILABLE_REASON = "dev_not_available";

@@ -12,7 +12,6 @@
 // none) have no marks and stay as they are.
 namespace vantrelle {
 
-inline constexpr const char* UNKNOWN_TEAM_REASON = "unknown_team";
 inline constexpr const char* NO_SUCH_DEV_REASON = "no_such_dev";
 inline constexpr const char* NO_SUCH_LINE_REASON = "no_such_line";
 
