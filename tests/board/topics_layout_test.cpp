@@ -658,7 +658,7 @@ TEST(TopicsLayout, CacheRebuildsOnlyForANewKey) {
         input.measurer = &board.measurer;
         return input;
     };
-    TopicsLayoutKey key{1, d("2026-03-10"), 800, 600};
+    TopicsLayoutKey key{1, d("2026-03-10")};
     cache.get(key, make_input);
     cache.get(key, make_input);
     EXPECT_EQ(inputs, 1);

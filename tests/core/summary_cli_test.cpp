@@ -158,5 +158,5 @@ TEST_F(SummaryCommand, RenderDrawsTheBoardAsAPicture) {
     // spacer and the total column beside the fixed columns.
     EXPECT_EQ(big_endian(20), 90 + 6 * 32);
     EXPECT_GT(big_endian(16), 2 * 72 + 14 + 72 + 24);
-    EXPECT_EQ(run_cli({"render", path_, picture, "--board", "people"}).exit_code, 2);
+    EXPECT_EQ(run_cli({"render", path_, picture, "--board", "calendar"}).exit_code, 2);
 }

@@ -259,12 +259,11 @@ std::optional<int> get_center_on_today_x(std::optional<int> today_unit, int colu
                                          int total_width, int canvas_width);
 
 // The layout of the last redraw, kept while the key stays the same: scrolling, the pulse and
-// hover never rebuild it.
+// hover never rebuild it. The canvas size is not part of it: the layout covers the whole board,
+// so a window resize or a fixed column that widens on a board switch rebuilds nothing.
 struct TopicsLayoutKey {
     std::uint64_t revision = 0;  // every state or selection change raises it
     QDate today;
-    int viewport_width = 0;
-    int viewport_height = 0;
     bool operator==(const TopicsLayoutKey&) const = default;
 };
 

@@ -131,8 +131,7 @@ Timeline TopicsBoardView::timeline() {
 }
 
 const TopicsLayout& TopicsBoardView::refresh_layout() {
-    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    const TopicsLayoutKey key{revision_, today_, board->width(), board->height()};
+    const TopicsLayoutKey key{revision_, today_};
     layout_ = &cache_.get(key, [this] {
         const ProjectState& state = host_.state();
         TopicsLayoutInput input;
