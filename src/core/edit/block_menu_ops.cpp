@@ -15,13 +15,6 @@ namespace {
 
 inline constexpr const char* PEOPLE_ROWS_UNAVAILABLE_REASON = "people_rows_unavailable";
 
-std::optional<std::string> check_text(const Json& op, const char* key) {
-    if (!op.at(key).is_string()) {
-        return std::string("\"") + key + "\" must be a text";
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> check_text_list(const Json& op, const char* key) {
     const Json& value = op.at(key);
     if (!value.is_array() ||
@@ -29,23 +22,6 @@ std::optional<std::string> check_text_list(const Json& op, const char* key) {
         return std::string("\"") + key + "\" must be a list of team names";
     }
     return std::nullopt;
-}
-
-std::optional<std::string> check_integer(const Json& op, const char* key) {
-    const Json& value = op.at(key);
-    if (!value.is_number_integer() ||
-        (value.is_number_unsigned() &&
-         value.get<std::uint64_t>() >
-             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
-        return std::string("\"") + key + "\" must be an integer";
-    }
-    return std::nullopt;
-}
-
-int int_argument(const Json& op, const char* key) {
-    return static_cast<int>(std::clamp<std::int64_t>(op.at(key).get<std::int64_t>(),
-                                                     std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
 }
 
 OpOutcome run_block_from_reminder(EditSession& session, const Json& op) {

@@ -15,65 +15,6 @@ namespace vantrelle {
 
 namespace {
 
-std::optional<std::string> check_date(const Json& op, const char* key) {
-    if (!parse_iso_date(op.at(key))) {
-        return std::string("\"") + key + "\" must be a date (YYYY-MM-DD)";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> check_integer(const Json& op, const char* key) {
-    const Json& value = op.at(key);
-    if (!value.is_number_integer() ||
-        (value.is_number_unsigned() &&
-         value.get<std::uint64_t>() >
-             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
-        return std::string("\"") + key + "\" must be an integer";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> check_one_of(const Json& op, const char* key,
-                                        const std::vector<std::string>& choices) {
-    const Json& value = op.at(key);
-    if (value.is_string() &&
-        std::find(choices.begin(), choices.end(), value.get<std::string>()) != choices.end()) {
-        return std::nullopt;
-    }
-    std::string list;
-    for (const auto& choice : choices) {
-        list += (list.empty() ? "\"" : ", \"") + choice + "\"";
-    }
-    return std::string("\"") + key + "\" must be one of " + list;
-}
-
-// An integer argument brought into int range: rows and units beyond it are off the board anyway.
-int int_argument(const Json& op, const char* key) {
-    const std::int64_t value = op.at(key).get<std::int64_t>();
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
-
-QDate date_argument(const Json& op, const char* key) {
-    return *parse_iso_date(op.at(key));
-}
-
-// The unit under a pointer at the date: a date before or after the timeline counts as its first
-// or last unit, as a pointer left or right of it does.
-int unit_at_date(const Timeline& timeline, const QDate& date) {
-    if (date < timeline.units().front().first) {
-        return 0;
-    }
-    if (date > timeline.units().back().last) {
-        return timeline.unit_count() - 1;
-    }
-    return timeline.get_unit_index_of_date(date).value_or(0);
-}
-
-OpOutcome refused(const char* reason) {
-    return OpOutcome{EditResult::refused(reason), {}};
-}
-
 // After a drop or a paste: when the protected blocks collide with others, the question stays
 // open in the session (the window opens the overlap menu) and is reported with the dropped blocks
 // that overlap others.

@@ -1,5 +1,7 @@
 #include "core/edit/edit_ops.h"
 
+#include "core/model/json_read.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -104,6 +106,72 @@ std::optional<std::string> check_block_id_list(const Json& op, const char* key) 
         return std::string("\"") + key + "\" must be a list of block ids (integers)";
     }
     return std::nullopt;
+}
+
+bool is_int64(const Json& value) {
+    return value.is_number_integer() &&
+           !(value.is_number_unsigned() &&
+             value.get<std::uint64_t>() >
+                 static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+}
+
+std::optional<std::string> check_text(const Json& op, const char* key) {
+    if (!op.at(key).is_string()) {
+        return std::string("\"") + key + "\" must be a text";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_integer(const Json& op, const char* key) {
+    if (!is_int64(op.at(key))) {
+        return std::string("\"") + key + "\" must be an integer";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_date(const Json& op, const char* key) {
+    if (!parse_iso_date(op.at(key))) {
+        return std::string("\"") + key + "\" must be a date (YYYY-MM-DD)";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_one_of(const Json& op, const char* key,
+                                        const std::vector<std::string>& choices) {
+    const Json& value = op.at(key);
+    if (value.is_string() &&
+        std::find(choices.begin(), choices.end(), value.get<std::string>()) != choices.end()) {
+        return std::nullopt;
+    }
+    std::string list;
+    for (const auto& choice : choices) {
+        list += (list.empty() ? "\"" : ", \"") + choice + "\"";
+    }
+    return std::string("\"") + key + "\" must be one of " + list;
+}
+
+int int_argument(const Json& op, const char* key) {
+    return static_cast<int>(std::clamp<std::int64_t>(op.at(key).get<std::int64_t>(),
+                                                     std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+QDate date_argument(const Json& op, const char* key) {
+    return *parse_iso_date(op.at(key));
+}
+
+int unit_at_date(const Timeline& timeline, const QDate& date) {
+    if (date < timeline.units().front().first) {
+        return 0;
+    }
+    if (date > timeline.units().back().last) {
+        return timeline.unit_count() - 1;
+    }
+    return timeline.get_unit_index_of_date(date).value_or(0);
+}
+
+OpOutcome refused(const char* reason) {
+    return OpOutcome{EditResult::refused(reason), {}};
 }
 
 std::int64_t block_id_argument(const Json& op, const char* key) {

@@ -2,6 +2,9 @@
 
 #include "core/edit/edit_result.h"
 #include "core/edit/edit_session.h"
+#include "core/timeline/units.h"
+
+#include <QDate>
 
 #include <cstdint>
 #include <functional>
@@ -118,5 +121,21 @@ std::optional<std::string> check_block_id(const Json& op, const char* key);
 std::optional<std::string> check_block_id_list(const Json& op, const char* key);
 std::int64_t block_id_argument(const Json& op, const char* key);
 std::vector<std::int64_t> block_id_list_argument(const Json& op, const char* key);
+std::optional<std::string> check_text(const Json& op, const char* key);
+std::optional<std::string> check_integer(const Json& op, const char* key);
+std::optional<std::string> check_date(const Json& op, const char* key);
+std::optional<std::string> check_one_of(const Json& op, const char* key,
+                                        const std::vector<std::string>& choices);
+
+// A whole number that fits a signed 64-bit integer (JSON numbers may be larger unsigned ones).
+bool is_int64(const Json& value);
+// An integer argument brought into int range: rows and units beyond it are off the board anyway.
+int int_argument(const Json& op, const char* key);
+// A date argument that its check already accepted.
+QDate date_argument(const Json& op, const char* key);
+// The unit under a pointer at the date: a date before or after the timeline counts as its first
+// or last unit, as a pointer left or right of it does.
+int unit_at_date(const Timeline& timeline, const QDate& date);
+OpOutcome refused(const char* reason);
 
 }  // namespace vantrelle

@@ -33,27 +33,6 @@ std::optional<std::string> check_keys(const Json& op, const std::vector<std::str
     return std::nullopt;
 }
 
-bool is_int64(const Json& value) {
-    return value.is_number_integer() &&
-           !(value.is_number_unsigned() &&
-             value.get<std::uint64_t>() >
-                 static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
-}
-
-std::optional<std::string> check_integer(const Json& op, const char* key) {
-    if (!is_int64(op.at(key))) {
-        return std::string("\"") + key + "\" must be an integer";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> check_text(const Json& op, const char* key) {
-    if (!op.at(key).is_string()) {
-        return std::string("\"") + key + "\" must be a text";
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> check_optional_team(const Json& op, const char* key) {
     if (op.contains(key) && !op.at(key).is_string() && !op.at(key).is_null()) {
         return std::string("\"") + key + "\" must be a team name or null";
@@ -77,26 +56,6 @@ std::optional<std::string> check_line(const Json& op, const char* key) {
     return std::nullopt;
 }
 
-std::optional<std::string> check_date(const Json& op, const char* key) {
-    if (!parse_iso_date(op.at(key))) {
-        return std::string("\"") + key + "\" must be a date (YYYY-MM-DD)";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> check_one_of(const Json& op, const char* key,
-                                        const std::vector<std::string>& choices) {
-    const Json& value = op.at(key);
-    if (value.is_string() && contains(choices, value.get<std::string>())) {
-        return std::nullopt;
-    }
-    std::string list;
-    for (const auto& choice : choices) {
-        list += (list.empty() ? "\"" : ", \"") + choice + "\"";
-    }
-    return std::string("\"") + key + "\" must be one of " + list;
-}
-
 std::optional<std::int64_t> dev_argument(const Json& op, const char* key) {
     const Json& value = op.at(key);
     if (value.is_null()) {
@@ -110,20 +69,6 @@ std::optional<std::string> optional_team_argument(const Json& op, const char* ke
         return std::nullopt;
     }
     return op.at(key).get<std::string>();
-}
-
-OpOutcome refused(const char* reason) {
-    return OpOutcome{EditResult::refused(reason), {}};
-}
-
-int unit_at_date(const Timeline& timeline, const QDate& date) {
-    if (date < timeline.units().front().first) {
-        return 0;
-    }
-    if (date > timeline.units().back().last) {
-        return timeline.unit_count() - 1;
-    }
-    return timeline.get_unit_index_of_date(date).value_or(0);
 }
 
 // The lines a pointer may be over for a dev or for the team's unassigned work: the lines the
@@ -257,12 +202,12 @@ OpOutcome run_people_create_block(EditSession& session, const Json& op) {
     if (const auto* reason = std::get_if<const char*>(&line)) {
         return refused(*reason);
     }
-    const auto anchor = timeline.get_unit_index_of_date(*parse_iso_date(op.at("start")));
+    const auto anchor = timeline.get_unit_index_of_date(date_argument(op, "start"));
     if (!anchor) {
         return refused(OFF_GRID_REASON);
     }
     PeopleCreateDrag drag(std::get<PeopleRowKey>(line), *anchor);
-    const int pointer = unit_at_date(timeline, *parse_iso_date(op.at("end")));
+    const int pointer = unit_at_date(timeline, date_argument(op, "end"));
     auto& awaiting = session.block_edit_context().people_awaiting_initial_topic;
     const EditResult result = session.lifecycle().drag_operation(
         [&](ProjectState& state) { return drag.step(state, timeline, pointer, &awaiting); });
@@ -348,7 +293,7 @@ OpOutcome run_people_resize_block(EditSession& session, const Json& op) {
     if (!drag) {
         return refused(BLOCK_NOT_FOUND_REASON);
     }
-    const int pointer = unit_at_date(timeline, *parse_iso_date(op.at("to")));
+    const int pointer = unit_at_date(timeline, date_argument(op, "to"));
     const EditResult result = session.lifecycle().drag_operation(
         [&](ProjectState& s) { return drag->step(s, timeline, pointer); });
     return release_people_gesture(session, result, drag->at_start(), {id}, std::nullopt);

@@ -43,13 +43,6 @@ std::optional<std::string> check_row_list(const Json& op, const char* key) {
     return std::nullopt;
 }
 
-std::optional<std::string> check_text(const Json& op, const char* key) {
-    if (!op.at(key).is_string()) {
-        return std::string("\"") + key + "\" must be a text";
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> check_team_list(const Json& op, const char* key) {
     const Json& value = op.at(key);
     if (!value.is_array() || !std::all_of(value.begin(), value.end(),
