@@ -16,12 +16,12 @@
 namespace vantrelle {
 
 PeopleInteraction::PeopleInteraction(PeopleBoardView& view, QObject* parent)
-    : QObject(parent), view_(view) {
+    : QObject(parent), view_(view), view_alive_(&view) {
     view_.set_canvas_input(this);
 }
 
 PeopleInteraction::~PeopleInteraction() {
-    if (view_.canvas_input() == this) {
+    if (!view_alive_.isNull() && view_.canvas_input() == this) {
         view_.set_canvas_input(nullptr);
     }
 }

@@ -106,6 +106,9 @@ private:
     QString t(const char* key) const;
 
     PeopleBoardView& view_;
+    // Null once the view's destruction has begun: the view owns this object and deletes it from
+    // its QObject part, when it is no longer a view to talk to.
+    QPointer<PeopleBoardView> view_alive_;
     PeopleEditingHost host_;
     BlockEditContext own_context_;
     Gesture gesture_;
