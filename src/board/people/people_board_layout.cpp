@@ -403,23 +403,7 @@ PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
     }
 
     // Dependency markers and lines between the drawings.
-    std::vector<DependencyEnd> ends;
-    ends.reserve(layout.blocks.size());
-    for (const PeopleRenderedBlock& record : layout.blocks) {
-        ends.push_back({record.block_id, RouteRect{double(record.x_start), double(record.y_start),
-                                                   double(record.x_end), double(record.y_end)}});
-    }
-    DependencyDrawingInput dependencies;
-    dependencies.state = &state;
-    dependencies.records = ends;
-    dependencies.rows_top = H;
-    dependencies.line_height = L;
-    dependencies.selected_ids = input.selected_blocks;
-    dependencies.show_all = state.show_all_dependences;
-    dependencies.gesture_in_progress = input.interactive_drag;
-    dependencies.external_parent_ids = input.external_parent_ids;
-    dependencies.route_cache = input.route_cache;
-    layout.dependencies = build_dependency_drawing(dependencies);
+    layout.dependencies = build_block_dependency_drawing(layout.blocks, input, H, L);
 
     // Clone connectors: between the drawings of each selected clone group and of each selected
     // multi-team block, not while a gesture moves blocks.

@@ -582,23 +582,7 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
         record.full_text = block.text;
     }
 
-    std::vector<DependencyEnd> ends;
-    ends.reserve(layout.rendered_blocks.size());
-    for (const RenderedBlock& record : layout.rendered_blocks) {
-        ends.push_back({record.block_id, RouteRect{double(record.x_start), double(record.y_start),
-                                                   double(record.x_end), double(record.y_end)}});
-    }
-    DependencyDrawingInput dependencies;
-    dependencies.state = &state;
-    dependencies.records = ends;
-    dependencies.rows_top = H;
-    dependencies.line_height = L;
-    dependencies.selected_ids = input.selected_blocks;
-    dependencies.show_all = state.show_all_dependences;
-    dependencies.gesture_in_progress = input.interactive_drag;
-    dependencies.external_parent_ids = input.external_parent_ids;
-    dependencies.route_cache = input.route_cache;
-    layout.dependencies = build_dependency_drawing(dependencies);
+    layout.dependencies = build_block_dependency_drawing(layout.rendered_blocks, input, H, L);
     return layout;
 }
 

@@ -258,6 +258,31 @@ StickyPlacement place_sticky_label(double x_start, double x_end, double half_wid
 std::optional<int> get_center_on_today_x(std::optional<int> today_unit, int column_width,
                                          int total_width, int canvas_width);
 
+// The dependency markers and lines between drawn blocks, from their cell spans in drawing order.
+// Both boards draw them alike; Input is their layout input (state, selection, gesture, linked
+// parents, route cache), Records their rendered blocks.
+template <typename Records, typename Input>
+DependencyDrawing build_block_dependency_drawing(const Records& records, const Input& input,
+                                                 int rows_top, int line_height) {
+    std::vector<DependencyEnd> ends;
+    ends.reserve(records.size());
+    for (const RenderedBlock& record : records) {
+        ends.push_back({record.block_id, RouteRect{double(record.x_start), double(record.y_start),
+                                                   double(record.x_end), double(record.y_end)}});
+    }
+    DependencyDrawingInput dependencies;
+    dependencies.state = input.state;
+    dependencies.records = ends;
+    dependencies.rows_top = rows_top;
+    dependencies.line_height = line_height;
+    dependencies.selected_ids = input.selected_blocks;
+    dependencies.show_all = input.state->show_all_dependences;
+    dependencies.gesture_in_progress = input.interactive_drag;
+    dependencies.external_parent_ids = input.external_parent_ids;
+    dependencies.route_cache = input.route_cache;
+    return build_dependency_drawing(dependencies);
+}
+
 // The layout of the last redraw, kept while the key stays the same: scrolling, the pulse and
 // hover never rebuild it. The canvas size is not part of it: the layout covers the whole board,
 // so a window resize or a fixed column that widens on a board switch rebuilds nothing.
