@@ -9,6 +9,7 @@
 #include "shell_fixture.h"
 #include "test_support.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/people/people_board_view.h"
 #include "ui/boards/summary/time_summary_board_view.h"
 
 using namespace vantrelle;
@@ -131,6 +132,49 @@ TEST_F(TimeSummaryBoardTest, CellClickOpensThePeopleBoardOnTheTarget) {
     ASSERT_NE(window->pending_people_target(), nullptr);
     EXPECT_EQ(*window->pending_people_target(),
               (SummaryPeopleTarget{"API", 0, 0, QDate(2026, 3, 5), std::nullopt}));
+    // The People filter ("stone") no longer hides Ada, and her line is selected at that day.
+    QTest::qWait(VantrelleApp::PEOPLE_TARGET_FOCUS_DELAY_MS + 60);
+    EXPECT_EQ(window->pending_people_target(), nullptr);
+    ASSERT_NE(window->people_view(), nullptr);
+    EXPECT_EQ(window->people_view()->selected_rows(), (std::set<PeopleRowKey>{{"API", 0, 0}}));
+    EXPECT_TRUE(window->people_view()->selected_blocks().empty());
+}
+
+TEST_F(TimeSummaryBoardTest, FocusSelectsTheTargetAndBringsItIntoView) {
+    open();
+    window->set_board_mode(BoardMode::People);
+    PeopleBoardView* people = window->people_view();
+    ASSERT_NE(people, nullptr);
+    people->set_selected_rows({{"UI", 0, 0}});
+    const auto column_in_view = [&](const QDate& day) {
+        const Timeline timeline = people->timeline();
+        const int unit = *timeline.get_unit_index_of_date(day);
+        const int x =
+            unit * timeline.column_width() + timeline.column_width() / 2 - people->scroll_x();
+        return x >= 0 && x <= canvas(BoardGrid::BOARD)->width();
+    };
+
+    // A block: selected alone, and the row selection cleared.
+    window->focus_people_target({"API", std::nullopt, 0, QDate(2026, 3, 2), 0});
+    QApplication::processEvents();
+    EXPECT_EQ(people->selected_blocks(), std::set<std::int64_t>{1});
+    EXPECT_TRUE(people->selected_rows().empty());
+
+    // A line at a day far right of the first screen: the view scrolls to it.
+    window->resize(700, 600);
+    QApplication::processEvents();
+    people->go_to_begin();
+    ASSERT_FALSE(column_in_view(QDate(2026, 4, 28)));
+    window->focus_people_target({"UI", 0, 0, QDate(2026, 4, 28), std::nullopt});
+    QApplication::processEvents();
+    EXPECT_EQ(people->selected_rows(), (std::set<PeopleRowKey>{{"UI", 0, 0}}));
+    EXPECT_TRUE(people->selected_blocks().empty());
+    EXPECT_TRUE(column_in_view(QDate(2026, 4, 28)));
+
+    // A line that is not shown changes nothing.
+    window->focus_people_target({"UI", 0, 4, QDate(2026, 3, 10), std::nullopt});
+    QApplication::processEvents();
+    EXPECT_EQ(people->selected_rows(), (std::set<PeopleRowKey>{{"UI", 0, 0}}));
 }
 
 TEST_F(TimeSummaryBoardTest, TheReaderTogglesAndHidesWithoutUndoSteps) {

@@ -1,7 +1,7 @@
 // Renders the program's icon files: every ribbon icon (from the same drawings the program falls
-// back to, plus the icons that exist only as files) and the application icons of both editions
-// in every size. The files are committed under assets/icons; run this again after a drawing
-// changes:  vantrelle-icon-generator assets/icons
+// back to, plus the icons that exist only as files), the icons drawn on the boards, and the
+// application icons of both editions in every size. The files are committed under assets/icons;
+// run this again after a drawing changes:  vantrelle-icon-generator assets/icons
 
 #include <QDir>
 #include <QGuiApplication>
@@ -13,6 +13,7 @@
 #include "app_icon.h"
 #include "core/app/editions.h"
 #include "file_icons.h"
+#include "roadmap_icons.h"
 #include "ui/icons/ribbon_icon_painter.h"
 #include "ui/ribbon/ribbon_style.h"
 
@@ -62,6 +63,13 @@ int main(int argc, char** argv) {
         }
         ok &= save(image.convertToFormat(QImage::Format_ARGB32),
                    icons.filePath(QStringLiteral("ribbon/") + name + QStringLiteral(".png")));
+    }
+    if (!QDir().mkpath(icons.filePath(QStringLiteral("roadmap")))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(icons.filePath("roadmap")));
+        return 1;
+    }
+    for (const auto& [name, image] : icon_generator::render_roadmap_icons()) {
+        ok &= save(image, icons.filePath(QStringLiteral("roadmap/") + name));
     }
     for (const bool editor : {true, false}) {
         const QString stem =

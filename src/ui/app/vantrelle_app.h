@@ -288,8 +288,9 @@ public:
     // A Time Summary cell click (vantrelle_app_summary.cpp): shows the People board with the
     // People filters cleared and the target's team shown, then focuses the target there.
     void open_people_target(const SummaryPeopleTarget& target);
-    // The People board's focusing of a target; until that board is built, it keeps the last
-    // target asked for (pending_people_target).
+    // Selects the target's block, or its line at the target day, on the People board and
+    // centres the view on it. The target waits in pending_people_target from the click until
+    // then.
     void focus_people_target(const SummaryPeopleTarget& target);
     const SummaryPeopleTarget* pending_people_target() const {
         return pending_people_target_.get();

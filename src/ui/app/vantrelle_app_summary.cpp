@@ -7,8 +7,11 @@
 
 #include <algorithm>
 
+#include "board/people/people_focus.h"
+#include "core/edit/block_support.h"
 #include "core/summary/time_summary.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/people/people_board_view.h"
 #include "ui/boards/summary/time_summary_board_view.h"
 #include "ui/ribbon/filter_field.h"
 
@@ -60,6 +63,9 @@ void VantrelleApp::open_people_target(const SummaryPeopleTarget& target) {
     if (filter_field_ != nullptr) {
         filter_field_->set_filter_text_quietly(QString());
     }
+    if (people_view_ != nullptr) {
+        people_view_->set_line_visibility({});
+    }
     set_board_mode(BoardMode::People);
     pending_people_target_ = std::make_shared<SummaryPeopleTarget>(target);
     QTimer::singleShot(PEOPLE_TARGET_FOCUS_DELAY_MS, this, [this, target] {
@@ -70,9 +76,47 @@ void VantrelleApp::open_people_target(const SummaryPeopleTarget& target) {
 }
 
 void VantrelleApp::focus_people_target(const SummaryPeopleTarget& target) {
-    // The People board selects the target's block (or its line at the target day) and centres
-    // the view on it once it is built; until then the target is kept for it.
-    pending_people_target_ = std::make_shared<SummaryPeopleTarget>(target);
+    pending_people_target_.reset();
+    PeopleBoardView* view = people_view_;
+    if (view == nullptr || state_.board_mode != BoardMode::People) {
+        return;
+    }
+    const std::optional<std::int64_t> block_id =
+        target.block_index && *target.block_index < state_.blocks.size()
+            ? std::optional<std::int64_t>(state_.blocks[*target.block_index].id)
+            : std::nullopt;
+    if (block_id) {
+        view->set_selected_rows({});
+        view->set_selected_blocks({*block_id});
+    } else {
+        const PeopleRowKey key{target.team_tag, target.dev_index, target.line_index};
+        if (!get_people_line_focus_rect(view->layout(), view->timeline(), key, target.day)) {
+            return;
+        }
+        view->set_selected_blocks({});
+        view->set_selected_rows({key});
+    }
+    // Centred once the redraw has settled: it may add or move lines (a selected clone forces its
+    // lines), so the rectangle is looked up again then.
+    QTimer::singleShot(0, view, [this, view, target, block_id] {
+        if (state_.board_mode != BoardMode::People) {
+            return;
+        }
+        std::optional<QRectF> rect;
+        if (block_id) {
+            const auto index = block_support::find_block_index(state_, *block_id);
+            if (index) {
+                rect = get_people_block_focus_rect(view->layout(), state_, view->timeline(), *index,
+                                                   target.team_tag);
+            }
+        } else {
+            const PeopleRowKey key{target.team_tag, target.dev_index, target.line_index};
+            rect = get_people_line_focus_rect(view->layout(), view->timeline(), key, target.day);
+        }
+        if (rect) {
+            view->center_on(*rect);
+        }
+    });
 }
 
 }  // namespace vantrelle

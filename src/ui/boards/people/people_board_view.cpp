@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "board/people/people_focus.h"
 #include "core/people/people_dev_lines.h"
 #include "ui/boards/people/people_painter.h"
 #include "ui/boards/topics/topics_board_view.h"
@@ -306,6 +307,21 @@ void PeopleBoardView::go_to_begin() {
 
 void PeopleBoardView::go_to_end() {
     grid_->horizontal_scroll_bar()->setValue(grid_->horizontal_scroll_bar()->maximum());
+}
+
+void PeopleBoardView::center_on(const QRectF& rect) {
+    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    if (const auto x = get_centered_scroll_value(rect.center().x(), board->width(),
+                                                 layout_->frame.total_width)) {
+        grid_->horizontal_scroll_bar()->setValue(*x);
+    }
+    if (!vertical_scroll_needed()) {
+        return;
+    }
+    if (const auto y = get_centered_scroll_value(rect.center().y(), board->height(),
+                                                 layout_->frame.total_height)) {
+        grid_->vertical_scroll_bar()->setValue(*y);
+    }
 }
 
 // ---- painting ----

@@ -78,6 +78,8 @@ public:
     void go_to_begin() override;
     void center_on_today() override;
     void go_to_end() override;
+    // Scrolls so the content rectangle's centre sits mid-view, as far as the board allows.
+    void center_on(const QRectF& rect);
     int scroll_x() const override;
     int scroll_y() const override;
     bool is_active() const { return active_; }

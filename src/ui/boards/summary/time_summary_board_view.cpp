@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/fixed_columns.h"
 #include "core/edit/row_visibility.h"
 #include "core/summary/time_summary_edits.h"
@@ -256,13 +259,16 @@ EditResult TimeSummaryBoardView::run(const std::function<EditResult(ProjectState
 }
 
 EditResult TimeSummaryBoardView::toggle_key_date(const std::string& key_date_id) {
-    const int x = scroll_x();
-    const int y = scroll_y();
+    // The table keeps its place in proportion while columns merge or split: the same share of
+    // the table stays left of and above the view.
+    const double x_fraction = double(scroll_x()) / std::max(1, layout_.total_width);
+    const double y_fraction = double(scroll_y()) / std::max(1, layout_.total_height);
     const EditResult result =
         run([&](ProjectState& state) { return toggle_time_summary_key_date(state, key_date_id); });
-    // The table keeps its place while a column merges or splits.
-    grid_->horizontal_scroll_bar()->setValue(x);
-    grid_->vertical_scroll_bar()->setValue(y);
+    grid_->horizontal_scroll_bar()->setValue(
+        static_cast<int>(std::lround(x_fraction * layout_.total_width)));
+    grid_->vertical_scroll_bar()->setValue(
+        static_cast<int>(std::lround(y_fraction * layout_.total_height)));
     return result;
 }
 
