@@ -2,7 +2,8 @@
 // developers), days mode, with the program's fonts: the full People layout (rows, lanes, block
 // shapes with real text measuring, dependency drawing, topic column) plus the first paint of a
 // 1920 × 1080 view scrolled to today (the four fixed columns and the board). Target: 16 ms.
-// Run offscreen.
+// As in the view, the layout places every drawing and the paint shapes the ones it shows, so the
+// timed work includes shaping all drawings on screen. Run offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -53,10 +54,13 @@ struct Fixture {
         input.measurer = &measurer;
         input.text_cache = &text_cache;
         input.route_cache = &routes;
+        // Nothing is on screen before the first paint: the layout shapes no drawing itself.
+        input.shaped_area = QRectF();
     }
 
-    // The window's canvases side by side, scrolled to (x, 0): the fixed columns, then the board.
-    void paint(const PeopleBoardLayout& layout, int x) {
+    // The window's canvases side by side, scrolled to (x, 0): the fixed columns, then the board,
+    // whose drawings on screen are shaped first as the view does.
+    void paint(PeopleBoardLayout& layout, int x) {
         QPainter painter(&view);
         const TopicsLayout& frame = layout.frame;
         const int fixed = TopicsPainter::fixed_columns_width(frame);
@@ -74,10 +78,11 @@ struct Fixture {
                 painter, column, QRectF(0, 0, area.width(), VIEW_HEIGHT), layout, paint, {});
             painter.restore();
         }
+        const QRectF board(x, 0, VIEW_WIDTH - fixed, VIEW_HEIGHT);
+        shape_people_blocks(layout, input, board);
         painter.setClipRect(QRect(fixed, 0, VIEW_WIDTH - fixed, VIEW_HEIGHT));
         painter.translate(fixed - x, 0);
-        PeoplePainter::render_board(painter, QRectF(x, 0, VIEW_WIDTH - fixed, VIEW_HEIGHT), layout,
-                                    paint);
+        PeoplePainter::render_board(painter, board, layout, paint);
     }
 
     int today_x(const PeopleBoardLayout& layout) const {
@@ -103,7 +108,7 @@ void BM_PeopleLayoutPlusFirstPaint(benchmark::State& state) {
     Fixture& f = fixture();
     std::size_t blocks = 0;
     for (auto _ : state) {
-        const PeopleBoardLayout layout = build_people_board_layout(f.input);
+        PeopleBoardLayout layout = build_people_board_layout(f.input);
         f.paint(layout, f.today_x(layout));
         blocks = layout.blocks.size();
     }

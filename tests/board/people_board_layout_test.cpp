@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "board/people/people_board_layout.h"
 #include "core/timeline/units.h"
 
@@ -42,7 +44,11 @@ protected:
         return state.blocks.back();
     }
 
-    PeopleBoardLayout build() {
+    PeopleBoardLayout build(std::optional<QRectF> shaped_area = std::nullopt) {
+        return build_people_board_layout(input(shaped_area));
+    }
+
+    PeopleBoardInput input(std::optional<QRectF> shaped_area = std::nullopt) {
         TimelineCache timelines;
         PeopleBoardInput input;
         input.state = &state;
@@ -54,8 +60,9 @@ protected:
         input.selected_blocks = selected;
         input.people.selected_block_ids.assign(selected.begin(), selected.end());
         input.editor_enabled = editor;
+        input.shaped_area = shaped_area;
         timeline = input.timeline;
-        return build_people_board_layout(input);
+        return input;
     }
 
     const PeopleRenderedBlock* drawing(const PeopleBoardLayout& layout, std::int64_t id,
@@ -224,6 +231,87 @@ TEST_F(PeopleBoardLayoutTest, HitTestsNameTheDrawingTheLineAndTheMark) {
     EXPECT_FALSE(mark(12, 2).mark);  // Bob has one line: no "x"
     EXPECT_FALSE(mark(30, 3).mark);  // unassigned lines have no marks
     EXPECT_EQ(mark(20, 3).kind, PeopleHitKind::TopicCell);
+}
+
+TEST_F(PeopleBoardLayoutTest, DrawingsAreShapedWhereTheyMeetAPaintedAreaAsInAWholeLayout) {
+    const std::int64_t left = add({"UI"}, 2, 4, 0).id;  // x 32 … 128
+    Block& straddling = add({"UI", "API"}, 10, 14, 1);  // x 288 … 448
+    straddling.link = "https://example.org";
+    const std::int64_t across = straddling.id;
+    const std::int64_t right = add({"UI"}, 20, 25, 0, 1).id;  // x 608 … 800
+    const std::int64_t away = add({"UI"}, 27, 29, 0).id;      // x 832 … 928
+    state.blocks.back().not_available = true;
+    selected = {right};
+    const PeopleBoardLayout whole = build();
+    const QRectF screen(0, 0, 300, 1000);
+    PeopleBoardLayout layout = build(screen);
+    ASSERT_EQ(layout.blocks.size(), whole.blocks.size());
+    const int H = layout.header_height();
+
+    // Shaped: the drawings that meet the area, also those it cuts.
+    std::map<std::int64_t, bool> shaped;
+    for (const PeopleRenderedBlock& record : layout.blocks) {
+        shaped[record.block_id] = shaped[record.block_id] || record.shaped;
+    }
+    EXPECT_EQ(shaped, (std::map<std::int64_t, bool>{
+                          {left, true}, {across, true}, {right, false}, {away, false}}));
+    EXPECT_TRUE(people_blocks_shaped(layout, screen));
+    EXPECT_FALSE(people_blocks_shaped(layout, QRectF(700, H + 32 + 10, 10, 10)));  // Ann line 1
+
+    // The cut drawing's link icon lies outside the area and is still hit.
+    const PeopleRenderedBlock* cut = drawing(layout, across, "UI");
+    ASSERT_TRUE(cut && cut->link_icon_bbox);
+    EXPECT_GT(cut->link_icon_bbox->left(), screen.right());
+    EXPECT_EQ(hit_test_people_block(layout, cut->link_icon_bbox->center())->block.part,
+              BlockPart::LinkIcon);
+    // An unshaped drawing has its place: its body and edges are hit, it paints nothing yet.
+    const PeopleRenderedBlock* later = drawing(layout, right, "UI");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->x_start, 19 * 32);
+    EXPECT_TRUE(later->shape.paint_bounds().isEmpty());
+    EXPECT_EQ(hit_test_people_block(layout, QPointF(700, later->y_start + 16))->block.block_id,
+              right);
+
+    // Painting the rest shapes each drawing once, exactly as the whole layout did.
+    EXPECT_EQ(shape_people_blocks(layout, input(), QRectF(600, 0, 400, 1000)), 2);
+    EXPECT_EQ(shape_people_blocks(layout, input(), QRectF(0, 0, 1000, 1000)), 0);
+    for (std::size_t k = 0; k < layout.blocks.size(); ++k) {
+        const PeopleRenderedBlock& a = layout.blocks[k];
+        const PeopleRenderedBlock& b = whole.blocks[k];
+        SCOPED_TRACE(std::to_string(a.block_id) + " " + a.team_tag);
+        EXPECT_TRUE(a.shaped);
+        EXPECT_EQ(a.shape.body, b.shape.body);
+        EXPECT_EQ(a.shape.fill, b.shape.fill);
+        EXPECT_EQ(a.shape.outline, b.shape.outline);
+        EXPECT_EQ(a.shape.outline_width, b.shape.outline_width);
+        EXPECT_EQ(a.shape.display_text, b.shape.display_text);
+        EXPECT_EQ(a.shape.display_topic, b.shape.display_topic);
+        EXPECT_EQ(a.shape.text_center_x, b.shape.text_center_x);
+        EXPECT_EQ(a.shape.hatch.size(), b.shape.hatch.size());
+        EXPECT_EQ(a.shape.has_circle, b.shape.has_circle);
+        EXPECT_EQ(a.link_icon_bbox, b.link_icon_bbox);
+        EXPECT_EQ(a.full_text, b.full_text);
+    }
+    EXPECT_TRUE(drawing(layout, away, "UI")->shape.hatched);
+    EXPECT_TRUE(drawing(layout, right, "UI")->shape.outline);  // selected
+}
+
+TEST_F(PeopleBoardLayoutTest, ADrawingWhoseBlockLeftTheStateStaysUnshaped) {
+    add({"UI"}, 2, 4, 0);
+    const std::int64_t moved = add({"UI"}, 20, 25, 1).id;
+    const std::int64_t last = add({"UI"}, 26, 28, 1).id;
+    PeopleBoardLayout layout = build(QRectF());
+    // The state changes before the redraw: the first block goes, the others move up one place.
+    state.blocks.erase(state.blocks.begin());
+    EXPECT_EQ(shape_people_blocks(layout, input(), QRectF(0, 0, 2000, 1000)), 0);
+    for (const PeopleRenderedBlock& record : layout.blocks) {
+        EXPECT_FALSE(record.shaped) << record.block_id;
+        EXPECT_TRUE(record.shape.display_text.empty()) << record.block_id;
+    }
+    // Once laid out again from the new state, both are shaped with their own texts.
+    layout = build(QRectF(0, 0, 2000, 1000));
+    EXPECT_EQ(drawing(layout, moved, "UI")->full_text, "topic 1: b" + std::to_string(moved));
+    EXPECT_EQ(drawing(layout, last, "UI")->full_text, "topic 2: b" + std::to_string(last));
 }
 
 }  // namespace

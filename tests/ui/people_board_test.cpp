@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 #include "board/people/people_board_layout.h"
 #include "shell_fixture.h"
@@ -196,6 +199,33 @@ TEST_F(PeopleBoardTest, BoardCanvasInputGoesToTheHookWithTheDrawingUnderThePoint
     EXPECT_TRUE(view()->layout().clone_connectors.empty());
     EXPECT_EQ(view()->layout().blocks.back().block_id, 1);
     view()->set_canvas_input(nullptr);
+}
+
+TEST_F(PeopleBoardTest, DrawingsComingOnScreenAreShapedBeforeTheyArePainted) {
+    const auto login = [&]() -> const PeopleRenderedBlock& {
+        const auto& blocks = view()->layout().blocks;
+        const auto found = std::find_if(blocks.begin(), blocks.end(),
+                                        [](const auto& record) { return record.block_id == 1; });
+        EXPECT_NE(found, blocks.end());
+        return *found;
+    };
+    QScrollBar* horizontal = window->board_grid()->horizontal_scroll_bar();
+    horizontal->setValue(horizontal->maximum());
+    view()->draw_roadmap_grid();
+    ASSERT_GT(view()->scroll_x(), login().x_end + 3);  // off screen on the left
+    EXPECT_FALSE(login().shaped);
+
+    horizontal->setValue(0);
+    canvas(BoardGrid::BOARD)->repaint();
+    EXPECT_TRUE(login().shaped);
+    EXPECT_EQ(login().shape.display_text, "Login page");
+    EXPECT_EQ(login().full_text, "Login: Login page");
+    // Its pixels are on the canvas: the block fill at its centre.
+    const QImage board = canvas(BoardGrid::BOARD)->grab().toImage();
+    const QPoint centre((login().x_start + login().x_end) / 2,
+                        login().y_start + 5 - view()->scroll_y());
+    EXPECT_EQ(board.pixelColor(centre).rgb(),
+              QColor(QString::fromStdString(login().shape.fill)).rgb());
 }
 
 class PeopleBoardReaderTest : public PeopleBoardTest {

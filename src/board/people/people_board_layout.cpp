@@ -164,6 +164,107 @@ void build_frame(const PeopleBoardInput& input, int rows, TopicsLayout& frame) {
     }
 }
 
+// Lays out the shapes of drawings from their records and the state, with what all drawings of
+// one pass share (fills and markers per color and team, the selection outline, the text cache).
+class BlockShaper {
+public:
+    explicit BlockShaper(const PeopleBoardInput& input)
+        : input_(input),
+          state_(*input.state),
+          texts_(input.text_cache ? *input.text_cache : pass_texts_),
+          markers_(state_),
+          selection_outline_(blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH, 0.5)) {}
+
+    // False when the record's block is no longer at its index: the state changed since the
+    // layout was built.
+    bool shape(PeopleRenderedBlock& record) {
+        const auto index = static_cast<std::size_t>(record.block_index);
+        if (record.block_index < 0 || index >= state_.blocks.size() ||
+            state_.blocks[index].id != record.block_id) {
+            return false;
+        }
+        const Block& block = state_.blocks[index];
+        const bool away = record.not_available;
+        auto& fill = fills_[block.color];
+        if (fill.first.empty()) {
+            fill = {get_block_fill(block), get_block_text_fill(block)};
+        }
+        const std::string_view topic =
+            block.row >= 0 && block.row < static_cast<int>(state_.rows.size())
+                ? std::string_view(state_.rows[static_cast<std::size_t>(block.row)].topic)
+                : std::string_view();
+        const BlockMarker& marker = markers_.of(block);
+        const bool clone = marker.several || get_people_clone_group(block).has_value();
+
+        BlockShapeArgs args;
+        args.x1 = record.x_start;
+        args.x2 = record.x_end;
+        args.y1 = record.y_start;
+        args.y2 = record.y_end;
+        args.fill = away ? PEOPLE_NOT_AVAILABLE_FILL : std::string_view(fill.first);
+        args.text_fill = fill.second;
+        if (!away) {
+            args.text = block.text;
+            args.topic_text = topic;
+            if (state_.show_team_tag_icons) {
+                args.team_color = marker.color;
+                args.team_marker_text = marker.text;
+            }
+            args.has_link = !block.link.empty() && state_.show_links;
+        }
+        args.hatched = away;
+        args.hatch_color = PEOPLE_NOT_AVAILABLE_HATCH;
+        if (record.selected) {
+            args.outline = selection_outline_;
+            args.outline_width = SELECTED_OUTLINE_WIDTH;
+        } else if (clone) {
+            args.outline = PEOPLE_CLONE_OUTLINE;
+            args.outline_width = 2;
+        }
+        args.has_warning = input_.block_has_warning && input_.block_has_warning(block.id);
+
+        layout_block_shape(args, *input_.measurer, &texts_, record.shape);
+        record.link_icon_bbox = record.shape.link_hit_box;
+        record.warning_icon_bbox = record.shape.warning_hit_box;
+        record.full_text = people_full_text(topic, block.text);
+        record.shaped = true;
+        return true;
+    }
+
+private:
+    const PeopleBoardInput& input_;
+    const ProjectState& state_;
+    BlockTextCache pass_texts_;
+    BlockTextCache& texts_;
+    BlockMarkers markers_;
+    std::string selection_outline_;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> fills_;
+};
+
+template <typename Wanted>
+int shape_blocks_where(PeopleBoardLayout& layout, const PeopleBoardInput& input,
+                       const Wanted& wanted) {
+    std::optional<BlockShaper> shaper;
+    int count = 0;
+    for (PeopleRenderedBlock& record : layout.blocks) {
+        if (record.shaped || !wanted(record)) {
+            continue;
+        }
+        if (!shaper) {
+            shaper.emplace(input);
+        }
+        count += shaper->shape(record) ? 1 : 0;
+    }
+    return count;
+}
+
+// Everything a drawing may paint lies within its cell grown by the widest outline.
+QRectF people_block_reach(const PeopleRenderedBlock& record) {
+    constexpr double grow = SELECTED_OUTLINE_WIDTH + 1;
+    return QRectF(QPointF(record.x_start - grow, record.y_start - grow),
+                  QPointF(record.x_end + grow, record.y_end + grow));
+}
+
 }  // namespace
 
 PeopleTopicLayout get_people_topic_layout(const ProjectState& state, int line_height,
@@ -203,6 +304,20 @@ PeopleTopicLayout get_people_topic_layout(const ProjectState& state, int line_he
     layout.column_width = std::max(PEOPLE_TOPIC_COLUMN_WIDTH,
                                    layout.photo_left + std::max(8, 2 * line_height - 4) + 8);
     return layout;
+}
+
+int shape_people_blocks(PeopleBoardLayout& layout, const PeopleBoardInput& input,
+                        const QRectF& area) {
+    return shape_blocks_where(layout, input, [&](const PeopleRenderedBlock& record) {
+        return people_block_reach(record).intersects(area);
+    });
+}
+
+bool people_blocks_shaped(const PeopleBoardLayout& layout, const QRectF& area) {
+    return std::none_of(layout.blocks.begin(), layout.blocks.end(),
+                        [&](const PeopleRenderedBlock& record) {
+                            return !record.shaped && people_block_reach(record).intersects(area);
+                        });
 }
 
 std::optional<int> PeopleBoardLayout::line_at_y(double y) const {
@@ -320,14 +435,7 @@ PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
         }
     }
 
-    BlockTextCache pass_texts;
-    BlockTextCache& texts = input.text_cache ? *input.text_cache : pass_texts;
     const UnitSpanLookup spans(input.timeline);
-    const std::string selection_outline =
-        blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH, 0.5);
-    const bool show_markers = state.show_team_tag_icons;
-    std::unordered_map<std::string, std::pair<std::string, std::string>> fills;
-    BlockMarkers markers(state);
     layout.blocks.reserve(order.size());
     for (const PeoplePlacement* placement : order) {
         const Block& block = state.blocks[placement->block_index];
@@ -335,7 +443,6 @@ PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
         if (!span) {
             continue;
         }
-        const bool selected = input.selected_blocks.count(block.id) != 0;
         const bool away = block.not_available;
         int first_row = placement->row;
         int last_row = placement->row;
@@ -346,60 +453,23 @@ PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
                 last_row = found->second.second;
             }
         }
-        auto& fill = fills[block.color];
-        if (fill.first.empty()) {
-            fill = {get_block_fill(block), get_block_text_fill(block)};
-        }
-        const std::string_view topic =
-            block.row >= 0 && block.row < static_cast<int>(state.rows.size())
-                ? std::string_view(state.rows[static_cast<std::size_t>(block.row)].topic)
-                : std::string_view();
-        const BlockMarker& marker = markers.of(block);
-        const bool clone = marker.several || get_people_clone_group(block).has_value();
-
-        BlockShapeArgs args;
-        args.x1 = span->first * W;
-        args.x2 = (span->last + 1) * W;
-        args.y1 = H + first_row * L;
-        args.y2 = H + (last_row + 1) * L;
-        args.fill = away ? PEOPLE_NOT_AVAILABLE_FILL : std::string_view(fill.first);
-        args.text_fill = fill.second;
-        if (!away) {
-            args.text = block.text;
-            args.topic_text = topic;
-            if (show_markers) {
-                args.team_color = marker.color;
-                args.team_marker_text = marker.text;
-            }
-            args.has_link = !block.link.empty() && state.show_links;
-        }
-        args.hatched = away;
-        args.hatch_color = PEOPLE_NOT_AVAILABLE_HATCH;
-        if (selected) {
-            args.outline = selection_outline;
-            args.outline_width = SELECTED_OUTLINE_WIDTH;
-        } else if (clone) {
-            args.outline = PEOPLE_CLONE_OUTLINE;
-            args.outline_width = 2;
-        }
-        args.has_warning = input.block_has_warning && input.block_has_warning(block.id);
-
         PeopleRenderedBlock& record = layout.blocks.emplace_back();
         record.block_id = block.id;
         record.block_index = static_cast<int>(placement->block_index);
-        record.x_start = static_cast<int>(args.x1);
-        record.x_end = static_cast<int>(args.x2);
-        record.y_start = static_cast<int>(args.y1);
-        record.y_end = static_cast<int>(args.y2);
-        layout_block_shape(args, measurer, &texts, record.shape);
-        record.selected = selected;
-        record.link_icon_bbox = record.shape.link_hit_box;
-        record.warning_icon_bbox = record.shape.warning_hit_box;
-        record.full_text = people_full_text(topic, block.text);
+        record.x_start = span->first * W;
+        record.x_end = (span->last + 1) * W;
+        record.y_start = H + first_row * L;
+        record.y_end = H + (last_row + 1) * L;
+        record.selected = input.selected_blocks.count(block.id) != 0;
         record.team_tag = placement->team_tag;
         record.people_row = placement->row;
         record.not_available = away;
         record.from_packing = placement->from_packing;
+    }
+    if (input.shaped_area) {
+        shape_people_blocks(layout, input, *input.shaped_area);
+    } else {
+        shape_blocks_where(layout, input, [](const PeopleRenderedBlock&) { return true; });
     }
 
     // Dependency markers and lines between the drawings.

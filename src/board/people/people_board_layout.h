@@ -102,11 +102,16 @@ struct PeopleTopicCell {
     std::vector<int> selected_lines;
 };
 
+// Every drawn (block, team) gets a record with its place; its shape (texts, icons and their hit
+// boxes) and full_text are laid out only once the drawing meets an area that is to be painted
+// (shaped is then true). A board of thousands of drawings shows a few hundred at a time, and
+// laying out the text of every one of them at each redraw was most of a redraw's work.
 struct PeopleRenderedBlock : RenderedBlock {
     std::string team_tag;  // the team of this drawing
     int people_row = 0;    // display index of the line its placement names
     bool not_available = false;
     bool from_packing = false;
+    bool shaped = false;
 };
 
 struct PeopleBoardInput {
@@ -127,6 +132,9 @@ struct PeopleBoardInput {
     bool interactive_drag = false;
     const std::unordered_set<std::int64_t>* external_parent_ids = nullptr;
     DependencyRouteCache* route_cache = nullptr;
+    // The board area (content coordinates) whose drawings are shaped by the layout itself; none:
+    // every drawing. Drawings outside it are shaped by shape_people_blocks before they are painted.
+    std::optional<QRectF> shaped_area;
 };
 
 struct PeopleBoardLayout {
@@ -154,6 +162,16 @@ struct PeopleBoardLayout {
 };
 
 PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input);
+
+// Shapes the drawings not shaped yet that meet area (content coordinates of the board), from the
+// state, measurer, text cache and warnings of input, which must be the state the layout was built
+// from. A drawing whose block is no longer at its index (the state changed and the redraw has not
+// come yet) stays unshaped and unpainted rather than taking another block's text. Returns how
+// many drawings were shaped.
+int shape_people_blocks(PeopleBoardLayout& layout, const PeopleBoardInput& input,
+                        const QRectF& area);
+// Whether every drawing that meets area is shaped (what may be painted there).
+bool people_blocks_shaped(const PeopleBoardLayout& layout, const QRectF& area);
 
 // ---- hit tests (content coordinates of the canvas asked about) ----
 

@@ -86,16 +86,16 @@ std::int64_t count_packed_block_lanes(std::vector<std::pair<QDate, QDate>> spans
 
 namespace {
 
-// A block's team tags that are current teams, each once, in the block's order.
-std::vector<std::string> people_teams_of(const ProjectState& state, const Block& block) {
-    std::vector<std::string> teams;
-    for (const std::string& team : block.team_tags) {
-        if (contains(state.team_tags, team) &&
-            std::find(teams.begin(), teams.end(), team) == teams.end()) {
-            teams.push_back(team);
+// Calls visit(team) for each of a block's team tags that is a current team, each once, in the
+// block's order. Visiting rather than returning a list: a layout asks this of every block.
+template <typename Visit>
+void for_each_people_team(const ProjectState& state, const Block& block, Visit&& visit) {
+    const auto& tags = block.team_tags;
+    for (auto it = tags.begin(); it != tags.end(); ++it) {
+        if (std::find(tags.begin(), it, *it) == it && contains(state.team_tags, *it)) {
+            visit(*it);
         }
     }
-    return teams;
 }
 
 bool has_valid_dates(const Block& block) {
@@ -221,19 +221,19 @@ Standing compute_standing(const ProjectState& state, const std::vector<PeopleGho
         if (!has_valid_dates(block)) {
             continue;
         }
-        for (const std::string& team : people_teams_of(state, block)) {
+        for_each_people_team(state, block, [&](const std::string& team) {
             if (only && only->first != team) {
-                continue;
+                return;
             }
             PeopleLineGroup key{team, get_block_people_dev_index(state, block, team)};
             if (only && *only != key) {
-                continue;
+                return;
             }
             const auto assignment = get_block_people_assignment(block, team);
             groups[key].entries.push_back(
                 {i, block.start, block.end,
                  assignment ? std::optional<std::int64_t>(assignment->line_index) : std::nullopt});
-        }
+        });
     }
     for (const PeopleGhostSlot& ghost : ghosts) {
         if (!contains(state.team_tags, ghost.key.team_tag) || !ghost.start.isValid() ||
@@ -281,6 +281,9 @@ std::optional<PeopleRowKey> spot_of(const Standing& standing, std::size_t block_
 
 std::vector<PeopleRowKey> forced_keys(const ProjectState& state, const PeopleLayoutInputs& inputs,
                                       const Standing& standing) {
+    if (!inputs.warning_focus_block_id && inputs.selected_block_ids.empty()) {
+        return {};
+    }
     std::unordered_map<std::int64_t, std::size_t> index_of_id;
     index_of_id.reserve(state.blocks.size());
     for (std::size_t i = 0; i < state.blocks.size(); ++i) {
@@ -293,14 +296,17 @@ std::vector<PeopleRowKey> forced_keys(const ProjectState& state, const PeopleLay
             return;
         }
         const Block& block = state.blocks[found->second];
-        const std::vector<std::string> teams = people_teams_of(state, block);
-        if (multi_team_only && teams.size() < 2) {
-            return;
+        if (multi_team_only) {
+            int teams = 0;
+            for_each_people_team(state, block, [&](const std::string&) { ++teams; });
+            if (teams < 2) {
+                return;
+            }
         }
-        for (const std::string& team : teams) {
+        for_each_people_team(state, block, [&](const std::string& team) {
             auto key = spot_of(standing, found->second, team);
             keys.push_back(key ? *key : PeopleRowKey{team, std::nullopt, 0});
-        }
+        });
     };
     if (inputs.warning_focus_block_id) {
         add_block(*inputs.warning_focus_block_id, false);
@@ -320,6 +326,7 @@ bool matches_terms(const std::string& haystack, const std::vector<std::string>& 
 struct RowsAndStanding {
     std::vector<PeopleRow> rows;
     Standing standing;
+    std::vector<PeopleRowKey> forced;
     std::map<PeopleLineGroup, std::int64_t> shown_counts;  // every group of the shown teams
 };
 
@@ -329,8 +336,8 @@ RowsAndStanding compute_rows(const ProjectState& state, const PeopleLayoutInputs
     const Standing& standing = result.standing;
     const FamilyView& view = get_people_family_view(state);
 
-    const std::vector<PeopleRowKey> forced_list = forced_keys(state, inputs, standing);
-    const std::set<PeopleRowKey> forced(forced_list.begin(), forced_list.end());
+    result.forced = forced_keys(state, inputs, standing);
+    const std::set<PeopleRowKey> forced(result.forced.begin(), result.forced.end());
     std::set<std::string> forced_teams;
     for (const PeopleRowKey& key : forced) {
         forced_teams.insert(key.team_tag);
@@ -500,16 +507,15 @@ PeopleLayout build_people_layout(const ProjectState& state, const PeopleLayoutIn
     // only because a text filter or an isolation is on shows its lines without its blocks.
     const FamilyView& view = get_people_family_view(state);
     std::set<std::string> renderable(view.visible_team_tags.begin(), view.visible_team_tags.end());
-    for (const PeopleRowKey& key : forced_keys(state, inputs, computed.standing)) {
+    for (const PeopleRowKey& key : computed.forced) {
         renderable.insert(key.team_tag);
     }
 
     for (std::size_t i = 0; i < computed.standing.spots.size(); ++i) {
         // Spots were gathered per group; put them back in the block's own team order.
-        const std::vector<std::string> teams = people_teams_of(state, state.blocks[i]);
-        for (const std::string& team : teams) {
+        for_each_people_team(state, state.blocks[i], [&](const std::string& team) {
             if (renderable.count(team) == 0) {
-                continue;
+                return;
             }
             for (const Standing::Spot& spot : computed.standing.spots[i]) {
                 if (spot.team != team) {
@@ -521,7 +527,7 @@ PeopleLayout build_people_layout(const ProjectState& state, const PeopleLayoutIn
                         {i, team, row->second, spot.key, spot.from_packing});
                 }
             }
-        }
+        });
     }
     return layout;
 }

@@ -172,7 +172,10 @@ void PeopleBoardView::draw_roadmap_grid() {
         update_all_canvases();
         return;
     }
-    built_ = build_people_board_layout(make_input());
+    // Only the drawings on screen are shaped now; the others when a paint first shows them.
+    PeopleBoardInput input = make_input();
+    input.shaped_area = visible_board_area();
+    built_ = build_people_board_layout(input);
     ++build_count_;
     layout_ = &built_;
     if (grid_->topic_column_width() != built_.frame.topic_column_width) {
@@ -244,6 +247,11 @@ int PeopleBoardView::scroll_x() const {
 
 int PeopleBoardView::scroll_y() const {
     return grid_->vertical_scroll_bar()->value();
+}
+
+QRectF PeopleBoardView::visible_board_area() const {
+    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
+    return QRectF(scroll_x(), scroll_y(), board->width(), board->height());
 }
 
 bool PeopleBoardView::vertical_scroll_needed() const {
@@ -379,9 +387,13 @@ void PeopleBoardView::paint_board(QPainter& painter, const QRect& rect) {
         return;
     }
     const QPoint offset(scroll_x(), scroll_y());
+    const QRectF content(rect.translated(offset));
+    if (layout_ == &built_ && !people_blocks_shaped(built_, content)) {
+        shape_people_blocks(built_, make_input(), content);
+    }
     painter.translate(-offset);
     PeoplePainter::render_board(
-        painter, QRectF(rect.translated(offset)), *layout_,
+        painter, content, *layout_,
         make_paint_state(offset.x(), offset.y(), grid_->canvas(BoardGrid::BOARD)->width(),
                          get_today_color(), get_selection_color()));
 }

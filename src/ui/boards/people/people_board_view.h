@@ -135,6 +135,8 @@ private:
     void update_all_canvases();
     void resize_scroll_region();
     bool vertical_scroll_needed() const;
+    // The part of the board canvas's content now on screen.
+    QRectF visible_board_area() const;
 
     QPointer<BoardGrid> grid_;
     PeopleBoardHost host_;
