@@ -183,9 +183,9 @@ TEST_F(BlockMenusTest, BlockMenuEntriesPerEditionAndSelection) {
     QMenu* menu = window->block_menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    // Find waits for the find-block feature; assign to for the People board's editing.
+    // Find waits for the find-block feature.
     EXPECT_EQ(entries(menu), (std::vector<std::string>{
-                                 "Team", "(Assign to)", "-", "Set Color", "(Find in People)", "-",
+                                 "Team", "Assign to >", "-", "Set Color", "(Find in People)", "-",
                                  "Set Dependence to ...", "Break dependence", "Add Link", "-",
                                  "Isolate 1 line", "Hide 1 line", "(Show All Lines)"}));
     shoot(menu, "block-editor");
@@ -199,7 +199,7 @@ TEST_F(BlockMenusTest, BlockMenuEntriesPerEditionAndSelection) {
     const auto shown = entries(menu);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Dependence Type >"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Edit Link"), shown.end());
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "(Unclone)"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Unclone"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Isolate 2 lines"), shown.end());
     QMenu* types = entry(menu, QStringLiteral("Dependence Type"))->menu();
     ASSERT_NE(types, nullptr);
