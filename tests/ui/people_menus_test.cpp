@@ -399,3 +399,16 @@ TEST_F(PeopleMenusTest, TheReaderShowsViewingEntriesOnly) {
               (std::vector<std::string>{"Isolate 1 line", "Hide 1 line", "(Show All Lines)"}));
     window->empty_cell_menu()->close();
 }
+
+// The line keys name lines of the project shown: another project starts with every line shown.
+TEST_F(PeopleMenusTest, AnotherProjectStartsWithEveryPeopleLineShown) {
+    open();
+    right_click(at({"UI", 1, 0}, d("2026-03-25")));
+    entry(window->empty_cell_menu(), QStringLiteral("Isolate 1 line"))->trigger();
+    window->empty_cell_menu()->close();
+    ASSERT_FALSE(line_shown({"UI", 0, 0}));
+    ASSERT_TRUE(window->load_project_from_path(path(QStringLiteral("people.json")), true, false));
+    view()->draw_roadmap_grid();
+    EXPECT_TRUE(line_shown({"UI", 0, 0}));
+    EXPECT_TRUE(line_shown({"API", 0, 0}));
+}

@@ -272,6 +272,8 @@ public:
     void isolate_people_lines(const std::vector<PeopleRowKey>& keys);
     void hide_people_lines(const std::vector<PeopleRowKey>& keys);
     bool has_people_line_keys_visibility() const;
+    // They belong to the project shown: another project, opened or new, starts with none.
+    void forget_people_line_keys();
     QMenu* block_menu() const { return block_menu_; }
     QMenu* empty_cell_menu() const { return empty_cell_menu_; }
     TeamTagPopup* team_tag_popup() const { return team_tag_popup_; }

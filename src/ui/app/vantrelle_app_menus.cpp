@@ -367,6 +367,12 @@ bool VantrelleApp::has_people_line_keys_visibility() const {
     return !keys.hidden.empty() || keys.isolated.has_value();
 }
 
+void VantrelleApp::forget_people_line_keys() {
+    if (has_people_line_keys_visibility()) {
+        people_view_->set_line_visibility({});
+    }
+}
+
 void VantrelleApp::isolate_people_lines(const std::vector<PeopleRowKey>& keys) {
     if (people_view_ == nullptr || keys.empty()) {
         return;
