@@ -339,6 +339,8 @@ TEST_F(PeopleMenusTest, AnEmptyCellOffersTheLinesTeamsRemindersAndLineEntries) {
     EXPECT_EQ(get_block_people_assignment(made, "UI"), (PeopleAssignment{"UI", 0, 0}));
     EXPECT_EQ(view()->selected_blocks(), std::set<std::int64_t>{made.id});
     EXPECT_EQ(undo_steps(), steps + 1);
+    QApplication::processEvents();
+    shoot(window.get(), "board-after-reminder");
 
     // Bob's line on Friday: block 2 holds Monday to Wednesday, so Thursday and Friday; the used
     // reminder is gone from the list.
