@@ -7,6 +7,7 @@
 #include "core/edit/block_menu_links.h"
 #include "core/edit/edit_ops.h"
 #include "core/edit/edit_session.h"
+#include "core/edit/people_edits.h"
 #include "core/model/state_json.h"
 #include "test_support.h"
 
@@ -680,6 +681,97 @@ TEST_F(BlockMenuOps, TheReaderRefusesThem) {
                            R"({"op": "block_from_reminder", "row": 0, "date": "2026-03-11",
                                "reminder": 0})"}) {
         EXPECT_EQ(run(op).result.reason, ProjectLifecycle::READER_REFUSAL_REASON) << op;
+    }
+}
+
+// On the People board the op's row is a shown People line (as `lanes` lists them), and the
+// reminder is that line's team's. The fixture's lines, in display order: API unassigned 0, UI Ada
+// 0, UI Bo 0, UI unassigned 0.
+TEST(BlockMenuPeopleOps, ARemindersRowIsAShownPeopleLine) {
+    const char* project = R"({
+        "begin_date": "2026-03-02", "end_date": "2026-04-30", "board_mode": "People",
+        "rows": [{"topic": "a"}, {"topic": ""}], "row_count": 2, "next_block_id": 4,
+        "team_tags": ["API", "UI"],
+        "team_colors": {"API": "#4f7fa8", "UI": "#b64f4f"},
+        "devs_list": {"UI": [{"last_name": "Ada", "first_name": "L"},
+                             {"last_name": "Bo", "first_name": "K"}]},
+        "team_reminders": {"UI": [{"text": " sync ", "stay": true}]},
+        "blocks": [
+            {"id": 1, "row": 0, "start": "2026-03-09", "end": "2026-03-10", "team_tags": ["UI"]},
+            {"id": 2, "row": 0, "start": "2026-03-12", "end": "2026-03-13",
+             "team_tags": ["UI"], "not_available": true,
+             "people_assignments": {"UI": {"team_tag": "UI", "dev_index": 1, "line_index": 0}}},
+            {"id": 3, "row": 0, "start": "2026-03-09", "end": "2026-03-09", "team_tags": ["API"]}
+        ]})";
+    struct Case {
+        const char* name;
+        int row;
+        const char* date;
+        std::optional<PeopleAssignment> made;  // none: refused
+        QDate start;
+        QDate end;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a free dev line gives the whole week", 1, "2026-03-11", PeopleAssignment{"UI", 0, 0},
+         d(3, 9), d(3, 13), ""},
+        {"an unassigned line keeps clear of its unassigned block", 3, "2026-03-11",
+         PeopleAssignment{"UI", std::nullopt, 0}, d(3, 11), d(3, 13), ""},
+        {"an absent dev's days are left out", 2, "2026-03-10", PeopleAssignment{"UI", 1, 0},
+         d(3, 9), d(3, 11), ""},
+        {"a day the dev is absent makes nothing",
+         2,
+         "2026-03-12",
+         std::nullopt,
+         {},
+         {},
+         REMINDER_DAY_TAKEN_REASON},
+        {"a line whose team has no reminder",
+         0,
+         "2026-03-11",
+         std::nullopt,
+         {},
+         {},
+         REMINDER_NOT_FOUND_REASON},
+        {"a line beyond the shown lines",
+         4,
+         "2026-03-11",
+         std::nullopt,
+         {},
+         {},
+         NO_PEOPLE_LINE_REASON},
+        {"a negative line", -1, "2026-03-11", std::nullopt, {}, {}, NO_PEOPLE_LINE_REASON},
+        {"a day outside the range", 1, "2026-05-04", std::nullopt, {}, {}, OFF_GRID_REASON},
+    };
+    for (const auto& c : cases) {
+        EditSession session(true, QDate(2026, 3, 2));
+        session.open_data(j(project));
+        const Json before = serialize_state(session.state());
+        const std::size_t undo = session.lifecycle().undo_stack().size();
+        Json op = j(R"({"op": "block_from_reminder", "reminder": 0})");
+        op["row"] = c.row;
+        op["date"] = c.date;
+        const OpReport report = run_edit_op(session, op);
+        const auto& blocks = session.state().blocks;
+        if (!c.made) {
+            EXPECT_EQ(report.result, EditResult::refused(c.reason)) << c.name;
+            EXPECT_EQ(serialize_state(session.state()), before) << c.name;
+            EXPECT_EQ(session.lifecycle().undo_stack().size(), undo) << c.name;
+            continue;
+        }
+        ASSERT_EQ(report.result.status, EditStatus::Applied)
+            << c.name << " " << report.result.reason;
+        ASSERT_EQ(blocks.size(), 4u) << c.name;
+        const Block& made = blocks.back();
+        EXPECT_EQ(std::pair(made.start, made.end), std::pair(c.start, c.end)) << c.name;
+        EXPECT_EQ(made.text, "sync") << c.name;
+        EXPECT_EQ(made.team_tags, std::vector<std::string>{"UI"}) << c.name;
+        EXPECT_EQ(made.people_assignments.at("UI"), *c.made) << c.name;
+        // Its topic row is a blank one with room, never the topic of the work beside it.
+        EXPECT_EQ(made.row, 1) << c.name;
+        EXPECT_EQ(session.lifecycle().undo_stack().size(), undo + 1) << c.name;
+        // A reminder that stays is offered again.
+        EXPECT_EQ(session.state().team_reminders.at("UI").size(), 1u) << c.name;
     }
 }
 

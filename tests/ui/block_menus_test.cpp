@@ -183,9 +183,9 @@ TEST_F(BlockMenusTest, BlockMenuEntriesPerEditionAndSelection) {
     QMenu* menu = window->block_menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    // Find waits for the find-block feature; assign to for the People board's editing.
+    // Find waits for the find-block feature.
     EXPECT_EQ(entries(menu), (std::vector<std::string>{
-                                 "Team", "(Assign to)", "-", "Set Color", "(Find in People)", "-",
+                                 "Team", "Assign to >", "-", "Set Color", "(Find in People)", "-",
                                  "Set Dependence to ...", "Break dependence", "Add Link", "-",
                                  "Isolate 1 line", "Hide 1 line", "(Show All Lines)"}));
     shoot(menu, "block-editor");
@@ -199,7 +199,7 @@ TEST_F(BlockMenusTest, BlockMenuEntriesPerEditionAndSelection) {
     const auto shown = entries(menu);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Dependence Type >"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Edit Link"), shown.end());
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "(Unclone)"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Unclone"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Isolate 2 lines"), shown.end());
     QMenu* types = entry(menu, QStringLiteral("Dependence Type"))->menu();
     ASSERT_NE(types, nullptr);
@@ -217,6 +217,29 @@ TEST_F(BlockMenusTest, BlockMenuEntriesPerEditionAndSelection) {
     right_click(body_of(1));
     entry(window->block_menu(), QStringLiteral("Hide 1 line"))->trigger();
     EXPECT_EQ(state().active.hidden_line_rows, (std::set<int>{0}));
+}
+
+// The People entries act on the Topics board's selection too; unclone splits off the block's last
+// team, as no team drawing was clicked.
+TEST_F(BlockMenusTest, PeopleEntriesOnTheTopicsBoard) {
+    open();
+    right_click(body_of(2));
+    QMenu* menu = window->block_menu();
+    ASSERT_NE(menu, nullptr);
+    QMenu* assign = entry(menu, QStringLiteral("Assign to"))->menu();
+    ASSERT_NE(assign, nullptr);
+    EXPECT_EQ(entries(assign), (std::vector<std::string>{"    None", "-", "(No devs yet.)"}));
+    const auto steps = undo_steps();
+    entry(menu, QStringLiteral("Unclone"))->trigger();
+    menu->close();
+    EXPECT_EQ(block(2).team_tags, std::vector<std::string>{"API"});
+    const Block& split = state().blocks.back();
+    EXPECT_EQ(split.team_tags, std::vector<std::string>{"UI"});
+    // Same days, so not on block 2's row: a row of the same topic.
+    ASSERT_NE(split.row, 1);
+    EXPECT_EQ(state().rows.at(static_cast<std::size_t>(split.row)).topic, "Row 1");
+    EXPECT_EQ(view()->selected_blocks(), std::set<std::int64_t>{split.id});
+    EXPECT_EQ(undo_steps(), steps + 1);
 }
 
 TEST_F(BlockMenusTest, TheReaderShowsFindAndLineEntriesOnly) {

@@ -4,7 +4,9 @@
 #include "core/edit/block_edits.h"
 #include "core/edit/block_menu_edits.h"
 #include "core/edit/edit_ops.h"
+#include "core/edit/people_edits.h"
 #include "core/model/json_read.h"
+#include "core/people/people_layout.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,8 +14,6 @@
 namespace vantrelle {
 
 namespace {
-
-inline constexpr const char* PEOPLE_ROWS_UNAVAILABLE_REASON = "people_rows_unavailable";
 
 std::optional<std::string> check_text_list(const Json& op, const char* key) {
     const Json& value = op.at(key);
@@ -39,9 +39,14 @@ OpOutcome run_block_from_reminder(EditSession& session, const Json& op) {
         team = *default_team;
         place.roadmap_row = row;
     } else if (state.board_mode == BoardMode::People) {
-        // A People row is a display row of the People layout, which is not built yet: until it
-        // is, the op cannot tell which line the row is and changes nothing.
-        return OpOutcome{EditResult::refused(PEOPLE_ROWS_UNAVAILABLE_REASON), {}};
+        // R is a line as the board shows it with the project's saved People view (what
+        // `vantrelle-cli lanes` lists); the line's team is the reminder team.
+        const std::vector<PeopleRow> rows = build_people_layout(state, PeopleLayoutInputs{}).rows;
+        if (row < 0 || row >= static_cast<int>(rows.size())) {
+            return OpOutcome{EditResult::refused(NO_PEOPLE_LINE_REASON), {}};
+        }
+        place.people_line = rows[static_cast<std::size_t>(row)].key;
+        team = place.people_line->team_tag;
     } else {
         return OpOutcome{EditResult::refused(NO_REMINDER_TEAM_REASON), {}};
     }
@@ -136,7 +141,8 @@ void register_block_menu_ops(EditOpTable& table) {
     table.add(EditOp{
         "block_from_reminder",
         R"({"op":"block_from_reminder","row":R,"date":DATE,"reminder":INDEX})",
-        "the empty-cell menu's reminder INDEX of the default team at row R on DATE",
+        "the empty-cell menu's reminder INDEX at row R on DATE: on Topics the single default "
+        "team's, on People the team of line R (as `lanes` lists the lines)",
         [](const Json& op) {
             return first_problem(
                 [&] {

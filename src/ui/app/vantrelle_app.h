@@ -54,6 +54,7 @@ class SaveFailureNotice;
 class TopicsBoardView;
 class PeopleBoardView;
 struct PeopleBoardHost;
+struct PeopleHit;
 struct TopicsBoardHost;
 class TimeSummaryBoardView;
 struct SummaryPeopleTarget;
@@ -261,6 +262,18 @@ public:
     bool set_selected_blocks_link(const QString& text);
     // A block from reminder_index of the reminder team on row at day; false when none was made.
     bool create_block_from_team_reminder(int row, const QDate& day, int reminder_index);
+    // The same two menus on the People board: hit is what the right click found there.
+    void open_people_block_context_menu(const PeopleHit& hit, QPoint global);
+    void open_people_empty_cell_context_menu(const PeopleHit& hit, QPoint global);
+    // A block from reminder_index of the line's team on that People line at day.
+    bool create_people_block_from_team_reminder(const PeopleRowKey& line, const QDate& day,
+                                                int reminder_index);
+    // The People board's manual line visibility by line key (kept in memory only).
+    void isolate_people_lines(const std::vector<PeopleRowKey>& keys);
+    void hide_people_lines(const std::vector<PeopleRowKey>& keys);
+    bool has_people_line_keys_visibility() const;
+    // They belong to the project shown: another project, opened or new, starts with none.
+    void forget_people_line_keys();
     QMenu* block_menu() const { return block_menu_; }
     QMenu* empty_cell_menu() const { return empty_cell_menu_; }
     TeamTagPopup* team_tag_popup() const { return team_tag_popup_; }
@@ -371,6 +384,12 @@ private:
     void clear_block_selection_for_filter();
     void open_team_tag_menu(RibbonButton* button, bool visible_teams);
     std::vector<std::int64_t> selected_block_ids() const;
+    // What both boards' block menus share: the pop-ups and the dependence and People commands
+    // on the shown board's selection.
+    BlockMenuCommands make_block_menu_commands(QPoint global);
+    PeopleMenuExtension make_people_menu_extension();
+    // Puts ids as the block selection of the shown board.
+    void select_blocks_on_active_board(const std::vector<std::int64_t>& ids);
     // Closes the open floating and ribbon pop-ups, then registers popup as the floating one.
     void show_floating_popup(QWidget* popup);
 

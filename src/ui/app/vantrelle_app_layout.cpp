@@ -62,6 +62,12 @@ void VantrelleApp::build_layout() {
     people_host.ask_yes_no = [this](const QString& title, const QString& text) {
         return message_boxes_->ask_yes_no(this, title, text);
     };
+    people_host.open_block_menu = [this](const PeopleHit& hit, QPoint global) {
+        open_people_block_context_menu(hit, global);
+    };
+    people_host.open_empty_cell_menu = [this](const PeopleHit& hit, QPoint global) {
+        open_people_empty_cell_context_menu(hit, global);
+    };
     people_editing->set_editing_host(std::move(people_host));
     setCentralWidget(central);
 

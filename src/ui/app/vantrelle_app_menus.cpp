@@ -8,16 +8,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "core/edit/block_edits.h"
 #include "core/edit/block_menu_edits.h"
 #include "core/edit/block_menu_entries.h"
 #include "core/edit/block_menu_links.h"
 #include "core/edit/dependency_edits.h"
+#include "core/edit/people_edits.h"
 #include "core/edit/row_visibility.h"
 #include "ui/app/floating_popups.h"
 #include "ui/boards/block_menus/color_palette_popup.h"
 #include "ui/boards/block_menus/team_tag_popup.h"
+#include "ui/boards/people/people_board_view.h"
+#include "ui/boards/people/people_menus.h"
 #include "ui/boards/topics/dependence_picker.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
@@ -54,12 +59,33 @@ std::string join_texts(const std::vector<std::string>& texts) {
 
 }  // namespace
 
+// The menus and pop-ups act on the selection of the board that is shown, as it is when they are
+// used; ids whose block has gone (an undo meanwhile) are left out.
 std::vector<std::int64_t> VantrelleApp::selected_block_ids() const {
-    if (topics_view_ == nullptr || active_board_ != topics_view_) {
+    const std::set<std::int64_t>* selected = nullptr;
+    if (topics_view_ != nullptr && active_board_ == topics_view_) {
+        selected = &topics_view_->selected_blocks();
+    } else if (people_view_ != nullptr && active_board_ == people_view_) {
+        selected = &people_view_->selected_blocks();
+    }
+    if (selected == nullptr) {
         return {};
     }
-    const auto& selected = topics_view_->selected_blocks();
-    return {selected.begin(), selected.end()};
+    std::vector<std::int64_t> ids;
+    for (const Block& block : state_.blocks) {
+        if (selected->contains(block.id)) {
+            ids.push_back(block.id);
+        }
+    }
+    return ids;
+}
+
+void VantrelleApp::select_blocks_on_active_board(const std::vector<std::int64_t>& ids) {
+    if (people_view_ != nullptr && active_board_ == people_view_) {
+        people_view_->set_selected_blocks({ids.begin(), ids.end()});
+    } else if (topics_view_ != nullptr && active_board_ == topics_view_) {
+        topics_view_->set_selections({ids.begin(), ids.end()}, topics_view_->selected_topic_rows());
+    }
 }
 
 void VantrelleApp::show_floating_popup(QWidget* popup) {
@@ -67,6 +93,103 @@ void VantrelleApp::show_floating_popup(QWidget* popup) {
         ribbon_->close_active_ribbon_popup();
     }
     floating_popups_->register_floating_popup(popup);
+}
+
+BlockMenuCommands VantrelleApp::make_block_menu_commands(QPoint global) {
+    BlockMenuCommands commands;
+    commands.translate = [this](std::string_view key) { return t(key).toStdString(); };
+    commands.translate_plural = [this](std::string_view key, std::int64_t count) {
+        return tp(key, count, {{"count", count}}).toStdString();
+    };
+    commands.open_team_tags = [this, global] { open_selected_blocks_team_tag_popup(global); };
+    commands.open_color = [this, global] { open_selected_blocks_color_popup(global); };
+    commands.open_link = [this, global] {
+        // When the application is next idle: the menu has let go of the pointer and keyboard.
+        QTimer::singleShot(0, this, [this, global] { open_selected_blocks_link_popup(global); });
+    };
+    // find_in_board stays empty until find-block lands: the entry shows, greyed.
+    commands.set_dependence_type = [this](DependenceType type) {
+        const auto ids_now = selected_block_ids();
+        const EditResult result = lifecycle_->apply_operation([&](ProjectState& state) {
+            return set_selected_dependence_type(state, ids_now, type);
+        });
+        if (!result.notice.empty()) {
+            message_boxes_->show_information(this, t("dependence_type"), t(result.notice));
+        }
+    };
+    commands.break_dependences = [this] {
+        const auto ids_now = selected_block_ids();
+        lifecycle_->apply_operation(
+            [&](ProjectState& state) { return break_selected_dependences(state, ids_now); });
+    };
+    // A test or a later board may put its own People entries in; otherwise the window's.
+    const PeopleMenuExtension& set = people_menu_extension_;
+    const bool any_set = set.create_assign_to_menu || set.set_not_available ||
+                         set.extend_to_begin || set.extend_to_end || set.set_available ||
+                         set.unclone;
+    commands.people = any_set ? set : make_people_menu_extension();
+    return commands;
+}
+
+// The People entries act on the selection of the board shown (the block menu offers assign to,
+// the absences and unclone on both boards; set not available only on the People board).
+PeopleMenuExtension VantrelleApp::make_people_menu_extension() {
+    PeopleMenuExtension people;
+    const auto on_selection = [this](auto edit) {
+        const auto ids = selected_block_ids();
+        lifecycle_->apply_operation([&](ProjectState& state) { return edit(state, ids); });
+    };
+    people.create_assign_to_menu = [this, on_selection](QMenu* parent) -> QMenu* {
+        const PeopleTranslate translate = [this](const char* key) { return t(key); };
+        AssignToActions actions;
+        actions.assign = [on_selection](const std::string& team, std::int64_t dev) {
+            on_selection([&](ProjectState& state, const std::vector<std::int64_t>& ids) {
+                return assign_blocks_to_dev(state, ids, team, dev);
+            });
+        };
+        actions.unassign = [on_selection] {
+            on_selection([](ProjectState& state, const std::vector<std::int64_t>& ids) {
+                return unassign_blocks(state, ids);
+            });
+        };
+        return add_assign_to_menu(*parent, state_, selected_block_ids(), translate,
+                                  std::move(actions));
+    };
+    people.set_not_available = [on_selection] {
+        on_selection([](ProjectState& state, const std::vector<std::int64_t>& ids) {
+            return set_blocks_not_available(state, ids);
+        });
+    };
+    people.extend_to_begin = [on_selection] {
+        on_selection([](ProjectState& state, const std::vector<std::int64_t>& ids) {
+            return extend_not_available(state, ids, false);
+        });
+    };
+    people.extend_to_end = [on_selection] {
+        on_selection([](ProjectState& state, const std::vector<std::int64_t>& ids) {
+            return extend_not_available(state, ids, true);
+        });
+    };
+    people.set_available = [on_selection] {
+        on_selection([](ProjectState& state, const std::vector<std::int64_t>& ids) {
+            return clear_not_available(state, ids);
+        });
+    };
+    people.unclone = [this] {
+        const auto ids = selected_block_ids();
+        // The team of the drawing right-clicked; on the Topics board the block's last team.
+        std::optional<std::string> team;
+        if (!block_menu_context_.people_team_tag.empty()) {
+            team = block_menu_context_.people_team_tag;
+        }
+        std::vector<std::int64_t> selection;
+        const EditResult result = lifecycle_->apply_operation(
+            [&](ProjectState& state) { return unclone_blocks(state, ids, team, &selection); });
+        if (result.changed()) {
+            select_blocks_on_active_board(selection);
+        }
+    };
+    return people;
 }
 
 // ---- the block menu ----
@@ -97,36 +220,11 @@ void VantrelleApp::open_block_context_menu(std::int64_t block_id, QPoint global)
     inputs.line_target_count = static_cast<int>(targets.size());
     inputs.manual_line_visibility = has_manual_line_visibility(state_);
 
-    BlockMenuCommands commands;
-    commands.translate = [this](std::string_view key) { return t(key).toStdString(); };
-    commands.translate_plural = [this](std::string_view key, std::int64_t count) {
-        return tp(key, count, {{"count", count}}).toStdString();
-    };
-    commands.open_team_tags = [this, global] { open_selected_blocks_team_tag_popup(global); };
-    commands.open_color = [this, global] { open_selected_blocks_color_popup(global); };
-    commands.open_link = [this, global] {
-        // When the application is next idle: the menu has let go of the pointer and keyboard.
-        QTimer::singleShot(0, this, [this, global] { open_selected_blocks_link_popup(global); });
-    };
-    // find_in_board stays empty until find-block lands: the entry shows, greyed.
-    commands.set_dependence_type = [this](DependenceType type) {
-        const auto ids_now = selected_block_ids();
-        const EditResult result = lifecycle_->apply_operation([&](ProjectState& state) {
-            return set_selected_dependence_type(state, ids_now, type);
-        });
-        if (!result.notice.empty()) {
-            message_boxes_->show_information(this, t("dependence_type"), t(result.notice));
-        }
-    };
+    BlockMenuCommands commands = make_block_menu_commands(global);
     commands.start_dependence_picker = [this] {
         topics_view_->interaction().drop_gesture();
         const auto ids_now = selected_block_ids();
         topics_view_->dependence_picker().start_dependence_picker({ids_now.begin(), ids_now.end()});
-    };
-    commands.break_dependences = [this] {
-        const auto ids_now = selected_block_ids();
-        lifecycle_->apply_operation(
-            [&](ProjectState& state) { return break_selected_dependences(state, ids_now); });
     };
     commands.isolate_lines = [this, targets] {
         topics_view_->rows().isolate_rows(targets);
@@ -140,7 +238,6 @@ void VantrelleApp::open_block_context_menu(std::int64_t block_id, QPoint global)
         topics_view_->rows().show_all_lines();
         update_line_filter_buttons();
     };
-    commands.people = people_menu_extension_;
 
     if (block_menu_) {
         block_menu_->close();
@@ -224,6 +321,176 @@ bool VantrelleApp::create_block_from_team_reminder(int row, const QDate& day, in
         return false;
     }
     topics_view_->set_selections({made}, topics_view_->selected_topic_rows());
+    return true;
+}
+
+// ---- the People board's menus ----
+
+namespace {
+
+// What isolate and hide act on from a People line: the selected lines when the clicked line is
+// one of them, else the clicked line.
+std::vector<PeopleRowKey> people_line_targets(const std::set<PeopleRowKey>& selected,
+                                              const PeopleRowKey& clicked) {
+    if (selected.contains(clicked)) {
+        return {selected.begin(), selected.end()};
+    }
+    return {clicked};
+}
+
+// From a block without a line under the pointer: the lines the selected blocks stand on, one
+// per team tag (its dev and line as stored; none reads as the unassigned line 0).
+std::vector<PeopleRowKey> selected_block_lines(const ProjectState& state,
+                                               const std::vector<std::int64_t>& ids) {
+    std::set<PeopleRowKey> keys;
+    for (const Block& block : state.blocks) {
+        if (std::find(ids.begin(), ids.end(), block.id) == ids.end()) {
+            continue;
+        }
+        for (const std::string& team : block.team_tags) {
+            const auto stored = block.people_assignments.find(team);
+            const std::int64_t line =
+                stored != block.people_assignments.end() ? stored->second.line_index : 0;
+            keys.insert({team, get_block_people_dev_index(state, block, team), line});
+        }
+    }
+    return {keys.begin(), keys.end()};
+}
+
+}  // namespace
+
+bool VantrelleApp::has_people_line_keys_visibility() const {
+    if (people_view_ == nullptr) {
+        return false;
+    }
+    const PeopleLineVisibility& keys = people_view_->line_visibility();
+    return !keys.hidden.empty() || keys.isolated.has_value();
+}
+
+void VantrelleApp::forget_people_line_keys() {
+    if (has_people_line_keys_visibility()) {
+        people_view_->set_line_visibility({});
+    }
+}
+
+void VantrelleApp::isolate_people_lines(const std::vector<PeopleRowKey>& keys) {
+    if (people_view_ == nullptr || keys.empty()) {
+        return;
+    }
+    // The board's row-index sets give way to the keys, as one step of their own.
+    if (has_manual_line_visibility(state_)) {
+        show_all_lines();
+    }
+    PeopleLineVisibility visibility;
+    visibility.isolated = std::set<PeopleRowKey>(keys.begin(), keys.end());
+    people_view_->set_line_visibility(std::move(visibility));
+    update_line_filter_buttons();
+}
+
+void VantrelleApp::hide_people_lines(const std::vector<PeopleRowKey>& keys) {
+    if (people_view_ == nullptr || keys.empty()) {
+        return;
+    }
+    PeopleLineVisibility visibility = people_view_->line_visibility();
+    visibility.hidden.insert(keys.begin(), keys.end());
+    people_view_->set_selected_blocks({});
+    people_view_->set_line_visibility(std::move(visibility));
+    update_line_filter_buttons();
+}
+
+void VantrelleApp::open_people_block_context_menu(const PeopleHit& hit, QPoint global) {
+    if (people_view_ == nullptr || !lifecycle_->has_project() || !hit.block) {
+        return;
+    }
+    const std::int64_t block_id = hit.block->block.block_id;
+    if (std::none_of(state_.blocks.begin(), state_.blocks.end(),
+                     [&](const Block& block) { return block.id == block_id; })) {
+        return;
+    }
+    block_menu_context_ = BlockMenuContext{};
+    block_menu_context_.people_team_tag = hit.block->team_tag;
+    block_menu_context_.people_row_key = hit.row_key;
+    block_menu_context_.line_row_index = hit.people_row;
+
+    const std::vector<std::int64_t> ids = selected_block_ids();
+    const std::vector<PeopleRowKey> targets =
+        hit.row_key ? people_line_targets(people_view_->selected_rows(), *hit.row_key)
+                    : selected_block_lines(state_, ids);
+    BlockMenuInputs inputs;
+    inputs.editor_enabled = is_editor_enabled();
+    inputs.selected_ids = ids;
+    inputs.line_target_count = static_cast<int>(targets.size());
+    inputs.manual_line_visibility =
+        has_manual_line_visibility(state_) || has_people_line_keys_visibility();
+
+    BlockMenuCommands commands = make_block_menu_commands(global);
+    // start_dependence_picker stays empty: the picker works on the Topics board's canvas, so the
+    // entry shows, greyed, here.
+    commands.isolate_lines = [this, targets] { isolate_people_lines(targets); };
+    commands.hide_lines = [this, targets] { hide_people_lines(targets); };
+    commands.show_all_lines = [this] { show_all_lines(); };
+
+    if (block_menu_) {
+        block_menu_->close();
+    }
+    block_menu_ = build_block_menu(this, get_block_menu_entries(state_, inputs), commands);
+    block_menu_->popup(global);
+}
+
+void VantrelleApp::open_people_empty_cell_context_menu(const PeopleHit& hit, QPoint global) {
+    if (people_view_ == nullptr || !lifecycle_->has_project() || !hit.row_key) {
+        return;
+    }
+    const PeopleRowKey line = *hit.row_key;
+    if (!people_view_->selected_rows().contains(line) && !people_view_->selected_rows().empty()) {
+        people_view_->set_selected_rows({});
+    }
+    EmptyCellMenuEntries entries;
+    // The clicked day: in weeks, the day within the week column by horizontal position.
+    const std::optional<QDate> day =
+        people_view_->timeline().get_date_from_x(static_cast<int>(hit.point.x()));
+    const bool current_team = std::find(state_.team_tags.begin(), state_.team_tags.end(),
+                                        line.team_tag) != state_.team_tags.end();
+    if (is_editor_enabled() && day && current_team) {
+        entries.reminders = get_offered_team_reminders(state_, line.team_tag);
+        entries.reminders_label = t("team_reminders");
+        entries.use_reminder = [this, line, day = *day](int index) {
+            create_people_block_from_team_reminder(line, day, index);
+        };
+    }
+    const std::vector<PeopleRowKey> targets =
+        people_line_targets(people_view_->selected_rows(), line);
+    const auto count = static_cast<std::int64_t>(targets.size());
+    entries.lines.isolate = tp("isolate_line", count, {{"count", count}});
+    entries.lines.hide = tp("hide_line", count, {{"count", count}});
+    entries.lines.show_all = t("show_all");
+    entries.lines.show_all_enabled =
+        has_manual_line_visibility(state_) || has_people_line_keys_visibility();
+    entries.lines.on_isolate = [this, targets] { isolate_people_lines(targets); };
+    entries.lines.on_hide = [this, targets] { hide_people_lines(targets); };
+    entries.lines.on_show_all = [this] { show_all_lines(); };
+    if (empty_cell_menu_) {
+        empty_cell_menu_->close();
+    }
+    empty_cell_menu_ = build_empty_cell_menu(this, entries);
+    empty_cell_menu_->popup(global);
+}
+
+bool VantrelleApp::create_people_block_from_team_reminder(const PeopleRowKey& line,
+                                                          const QDate& day, int reminder_index) {
+    if (!is_editor_enabled() || people_view_ == nullptr) {
+        return false;
+    }
+    std::int64_t made = 0;
+    // Linked files place no ghost blocks yet; their slots join here when they do.
+    const EditResult result = lifecycle_->apply_operation([&](ProjectState& state) {
+        return vantrelle::create_block_from_team_reminder(
+            state, ReminderPlace{-1, line}, line.team_tag, reminder_index, day, {}, &made);
+    });
+    if (!result.changed()) {
+        return false;
+    }
+    people_view_->set_selected_blocks({made});
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/edit/row_edits.h"
 #include "core/edit/row_visibility.h"
 #include "core/model/constants.h"
+#include "ui/boards/people/people_board_view.h"
 #include "ui/boards/topics/row_menus.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_row_interaction.h"
@@ -37,7 +38,10 @@ void VantrelleApp::update_line_filter_buttons() {
     const QColor active = qcolor(OPTION_FILTER_ACTIVE_BG);
     if (RibbonButton* button = ribbon_->button("show_all")) {
         ribbon_->set_ribbon_button_resting_color(
-            button, has_manual_line_visibility(state_) ? active : ribbon_->bar_color());
+            button, has_manual_line_visibility(state_) ||
+                            (active_board_ == people_view_ && has_people_line_keys_visibility())
+                        ? active
+                        : ribbon_->bar_color());
     }
     if (RibbonButton* button = ribbon_->button("visible_team")) {
         ribbon_->set_ribbon_button_resting_color(
@@ -74,6 +78,12 @@ void VantrelleApp::change_line_height(int delta) {
 }
 
 void VantrelleApp::show_all_lines() {
+    // The People board's line keys live in its view, outside the project and its undo steps.
+    if (people_view_ != nullptr && active_board_ == people_view_ &&
+        has_people_line_keys_visibility()) {
+        people_view_->set_line_visibility({});
+        update_line_filter_buttons();
+    }
     const auto operation = [](ProjectState& state) { return vantrelle::show_all_lines(state); };
     if (is_editor_enabled()) {
         lifecycle_->apply_operation(operation);

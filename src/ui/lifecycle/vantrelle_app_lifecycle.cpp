@@ -72,6 +72,7 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     last_dialog_folder_ = folder_of(path);
     missing_project_path_.clear();
     lifecycle_->start_project_history();
+    forget_people_line_keys();
     if (restore_project_state(*data, false)) {
         // Restoring took data over from linked files: written with auto-save, else marked
         // unsaved so that closing asks; nothing in the Reader.
@@ -102,6 +103,7 @@ void VantrelleApp::refresh_after_project_change() {
 
 void VantrelleApp::reset_to_new_project() {
     lifecycle_->start_project_history();
+    forget_people_line_keys();
     today_ = QDate::currentDate();
     {
         const ProjectLifecycle::RestoringScope restoring(*lifecycle_);

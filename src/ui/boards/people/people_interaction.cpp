@@ -92,12 +92,18 @@ void PeopleInteraction::cancel() {
 bool PeopleInteraction::mouse_press(QMouseEvent& event, const PeopleHit& hit) {
     if (event.button() == Qt::RightButton) {
         cancel();
-        if (hit.block && host_.open_block_menu) {
+        close_block_editor(true);
+        const QPoint global = event.globalPosition().toPoint();
+        if (hit.block) {
             const std::int64_t id = hit.block->block.block_id;
             if (!view_.selected_blocks().count(id)) {
                 select({id});
             }
-            host_.open_block_menu(id, hit.block->team_tag, event.globalPosition().toPoint());
+            if (host_.open_block_menu) {
+                host_.open_block_menu(hit, global);
+            }
+        } else if (hit.kind == PeopleHitKind::Cell && host_.open_empty_cell_menu) {
+            host_.open_empty_cell_menu(hit, global);
         }
         return true;
     }

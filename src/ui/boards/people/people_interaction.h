@@ -30,9 +30,11 @@ struct PeopleEditingHost {
     std::function<BlockEditContext&()> context;
     // A yes/no question (the clone offer), through the window's message boxes.
     std::function<bool(const QString& title, const QString& text)> ask_yes_no;
-    // The block menu of the board (built elsewhere), for a right click on a drawing of a block.
-    std::function<void(std::int64_t block_id, const std::string& team, QPoint global)>
-        open_block_menu;
+    // The menus of a right click (built elsewhere): the block menu on a drawing of a block
+    // (hit.block names the drawing, hit.row_key the line under the pointer), the empty-cell menu
+    // on a line off any block.
+    std::function<void(const PeopleHit& hit, QPoint global)> open_block_menu;
+    std::function<void(const PeopleHit& hit, QPoint global)> open_empty_cell_menu;
 };
 
 // The People board's pointer editing: press, drag and drop of the create, move and resize

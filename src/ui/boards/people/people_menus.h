@@ -19,11 +19,11 @@ namespace vantrelle {
 
 using PeopleTranslate = std::function<QString(const char* key)>;
 
-// The menu's colors: the shared dark style, greyed entries in "#8a8a8a".
+// The menu's colors: the shared dark style, greyed entries in "#8a8a8a" (also under the pointer).
 inline constexpr const char* PEOPLE_MENU_STYLE =
     "QMenu { background: #2b2b2b; color: #f0f0f0; border: none; }"
     "QMenu::item:selected { background: #3a3a3a; color: #ffffff; }"
-    "QMenu::item:disabled { color: #8a8a8a; }";
+    "QMenu::item:disabled { color: #8a8a8a; background: #2b2b2b; }";
 
 // A dev's label: last and first name, trimmed and joined by a space; "Dev N" (position + 1)
 // when both are empty.
