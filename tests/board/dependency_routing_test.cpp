@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vantrelle;
@@ -142,6 +143,32 @@ TEST(DependencyRoute, DoesNotDependOnTheOrderOfTheObstacles) {
             EXPECT_TRUE(axis_parallel) << trial << ": " << describe(route);
         }
     }
+}
+
+// Lanes within 0.01 px of each other are one lane, and which of them are kept must not depend on
+// the order the blocks come in. Three blocks ending 0.006 px apart propose the lanes 492, 492.006
+// and 492.012 to the right of them, a chain in which only the neighbours are one lane: the best,
+// 492, is a lane, 492.006 is dropped as the same lane, and 492.012 is a lane of its own. With the
+// midpoint 464 and the lanes 428, 504.012 and 404.006 that makes six lanes near the midpoint, all
+// through a block, so the clear lane at 340.012 farther left is never tried and the route goes
+// round by a five-segment route that simplifies to one bend less.
+TEST(DependencyRoute, NearlyEqualLanesDoNotDependOnTheOrderOfTheObstacles) {
+    const RouteRect parent{64, 160, 320, 192};
+    const RouteRect child{608, 96, 992, 128};
+    std::vector<RouteRect> obstacles = {
+        {352.012, 160, 480.006, 192}, {416.006, 160, 480.000, 192}, {352.006, 128, 480.012, 160},
+        {352.000, 96, 416.000, 128},  {224.012, 64, 352.000, 96},
+    };
+    const RoutePoints expected = {{320, 176}, {332, 176}, {332, 112}, {608, 112}};
+    const auto before = [](const RouteRect& a, const RouteRect& b) {
+        return std::tie(a.left, a.top, a.right, a.bottom) <
+               std::tie(b.left, b.top, b.right, b.bottom);
+    };
+    std::sort(obstacles.begin(), obstacles.end(), before);
+    do {
+        const RoutePoints route = build_dependency_route(parent, child, obstacles, L);
+        ASSERT_EQ(route, expected) << describe(route);
+    } while (std::next_permutation(obstacles.begin(), obstacles.end(), before));
 }
 
 TEST(DependencyRoute, SegmentThroughRectangle) {

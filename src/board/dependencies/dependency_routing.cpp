@@ -79,36 +79,49 @@ private:
     std::size_t size_ = 0;
 };
 
-// The lane coordinates closest to a target, at most limit of them and without repeats (values
-// within 0.01 are one lane): closer first, and of two equally close the lower one, so the choice
-// does not depend on the order blocks are found in. Proposals stream in; only the best are kept.
+// A proposed lane: its coordinate and how far it lies from the target.
+struct Lane {
+    double distance;
+    double value;
+    // Closer first, and of two equally close the lower one.
+    bool operator<(const Lane& other) const {
+        return distance < other.distance || (distance == other.distance && value < other.value);
+    }
+};
+
+// The lane coordinates closest to a target, at most limit of them. The rule, which depends only on
+// the set of values proposed and never on the order they come in: take the distinct values in
+// the order of Lane (closer first, of two equally close the lower), and keep each one unless it
+// lies within 0.01 of a lane kept before it, until limit are kept. So of values within 0.01 of
+// each other the best is the lane, and a value 0.01 from a dropped one but farther from every
+// kept one is a lane of its own.
+//
+// Proposals stream in and only the best limit distinct values are kept, which is that rule
+// whenever no two of them lie within 0.01 (always so on a board of whole pixels, where lanes lie
+// on half pixels at least). When two do, the values behind them may matter, and complete() asks
+// for every proposal again, kept in full this time.
 class LaneChoice {
 public:
-    LaneChoice(double target, std::size_t limit, double lowest, double highest)
-        : target_(target), limit_(limit), lowest_(lowest), highest_(highest) {}
+    LaneChoice(double target, std::size_t limit, double lowest, double highest,
+               std::vector<Lane>& every)
+        : target_(target), limit_(limit), lowest_(lowest), highest_(highest), every_(every) {}
 
     void propose(double value) {
         if (value < lowest_ || value > highest_) {
             return;
         }
         const Lane lane{std::fabs(value - target_), value};
-        // Not better than the worst of a full choice: it could only merge with a lane at least
-        // as good as itself, which keeps that lane as it is.
+        if (keep_every_) {
+            every_.push_back(lane);
+            return;
+        }
         if (size_ == limit_ && !(lane < chosen_[size_ - 1])) {
             return;
         }
         for (std::size_t k = 0; k < size_; ++k) {
-            Lane& taken = chosen_[k];
-            if (same(taken.value, value)) {
-                if (lane < taken) {
-                    taken = lane;
-                    std::sort(chosen_.begin(), chosen_.begin() + size_);
-                }
+            if (chosen_[k].value == value) {
                 return;
             }
-        }
-        if (size_ == limit_ && !(lane < chosen_[size_ - 1])) {
-            return;
         }
         // Kept in order: the new lane goes after every lane not worse than it, the worst drops
         // out when there are more than limit.
@@ -123,6 +136,38 @@ public:
         chosen_[at] = lane;
         size_ = kept;
     }
+
+    // Ends a round of proposals. False when the same proposals must be made once more: the kept
+    // values hold two within 0.01 of each other and the values dropped behind them may be lanes.
+    bool complete() {
+        if (keep_every_) {
+            std::sort(every_.begin(), every_.end());
+            size_ = 0;
+            keep_apart(every_);
+            return true;
+        }
+        bool apart = true;
+        for (std::size_t k = 1; k < size_ && apart; ++k) {
+            for (std::size_t j = 0; j < k && apart; ++j) {
+                apart = !same(chosen_[j].value, chosen_[k].value);
+            }
+        }
+        if (apart) {
+            return true;
+        }
+        if (size_ < limit_) {
+            // Every value in range is here: the rule runs over them as they are.
+            const std::array<Lane, LaneList::CAPACITY> proposed = chosen_;
+            const std::size_t count = size_;
+            size_ = 0;
+            keep_apart(std::span(proposed.data(), count));
+            return true;
+        }
+        keep_every_ = true;
+        every_.clear();
+        return false;
+    }
+
     // Whether the best limit lanes are settled once every value within reach of the target has
     // been proposed.
     bool settled_within(double reach) const {
@@ -137,17 +182,28 @@ public:
     }
 
 private:
-    struct Lane {
-        double distance;
-        double value;
-        bool operator<(const Lane& other) const {
-            return distance < other.distance || (distance == other.distance && value < other.value);
+    // The rule itself over lanes in order: each is kept unless within 0.01 of one kept before.
+    void keep_apart(std::span<const Lane> ordered) {
+        for (const Lane& lane : ordered) {
+            if (size_ == limit_) {
+                return;
+            }
+            bool apart = true;
+            for (std::size_t k = 0; k < size_ && apart; ++k) {
+                apart = !same(chosen_[k].value, lane.value);
+            }
+            if (apart) {
+                chosen_[size_++] = lane;
+            }
         }
-    };
+    }
+
     double target_;
     std::size_t limit_;  // at most LaneList::CAPACITY
     double lowest_;
     double highest_;
+    std::vector<Lane>& every_;
+    bool keep_every_ = false;
     std::array<Lane, LaneList::CAPACITY> chosen_{};
     std::size_t size_ = 0;
 };
@@ -247,6 +303,7 @@ struct RouteScratch {
     std::vector<Column> columns;
     std::vector<ColumnHit> column_hits;
     std::vector<std::pair<double, double>> spans;
+    std::vector<Lane> every_lane;
     RoutePoints candidate;
     RoutePoints best;
 
@@ -343,34 +400,37 @@ private:
             // those blocks only.
             const double window_left = std::max(lower, mid - reach);
             const double window_right = std::min(upper, mid + reach);
-            LaneChoice lanes(mid, ROUTE_MAX_VERTICAL_LANES, window_left, window_right);
-            lanes.propose(mid);
-            lanes.propose(std::max(p_.right, c_.right) + m);
-            lanes.propose(std::min(p_.left, c_.left) - m);
-            spans.clear();
-            obstacles_.visit({window_left - 2 * m, band_top, window_right + 2 * m, band_bottom},
-                             [&](std::size_t, const RouteRect& obstacle) {
-                                 lanes.propose(obstacle.left - m);
-                                 lanes.propose(obstacle.right + m);
-                                 spans.emplace_back(obstacle.left - m, obstacle.right + m);
-                             });
-            std::sort(spans.begin(), spans.end());
-            std::optional<std::pair<double, double>> run;
-            const auto close_run = [&] {
-                if (run) {
-                    lanes.propose(run->first - m);
-                    lanes.propose(run->second + m);
+            LaneChoice lanes(mid, ROUTE_MAX_VERTICAL_LANES, window_left, window_right,
+                             scratch_.every_lane);
+            do {
+                lanes.propose(mid);
+                lanes.propose(std::max(p_.right, c_.right) + m);
+                lanes.propose(std::min(p_.left, c_.left) - m);
+                spans.clear();
+                obstacles_.visit({window_left - 2 * m, band_top, window_right + 2 * m, band_bottom},
+                                 [&](std::size_t, const RouteRect& obstacle) {
+                                     lanes.propose(obstacle.left - m);
+                                     lanes.propose(obstacle.right + m);
+                                     spans.emplace_back(obstacle.left - m, obstacle.right + m);
+                                 });
+                std::sort(spans.begin(), spans.end());
+                std::optional<std::pair<double, double>> run;
+                const auto close_run = [&] {
+                    if (run) {
+                        lanes.propose(run->first - m);
+                        lanes.propose(run->second + m);
+                    }
+                };
+                for (const auto& span : spans) {
+                    if (run && span.first <= run->second) {
+                        run->second = std::max(run->second, span.second);
+                    } else {
+                        close_run();
+                        run = span;
+                    }
                 }
-            };
-            for (const auto& span : spans) {
-                if (run && span.first <= run->second) {
-                    run->second = std::max(run->second, span.second);
-                } else {
-                    close_run();
-                    run = span;
-                }
-            }
-            close_run();
+                close_run();
+            } while (!lanes.complete());
             const bool whole_range = window_left <= lower && window_right >= upper;
             if (whole_range || lanes.settled_within(reach)) {
                 return lanes.values();
@@ -427,24 +487,28 @@ private:
         for (double reach = FIRST_LANE_REACH;; reach *= LANE_REACH_GROWTH) {
             const double lowest = target - reach;
             const double highest = target + reach;
-            LaneChoice lanes(target, ROUTE_MAX_HORIZONTAL_LANES, lowest, highest);
-            lanes.propose(std::min(p_.top, c_.top) - m);
-            lanes.propose(std::max(p_.bottom, c_.bottom) + m);
-            obstacles_.visit({band_left, lowest - m, band_right, highest + m},
-                             [&](std::size_t, const RouteRect& obstacle) {
-                                 lanes.propose(obstacle.top - m);
-                                 lanes.propose(obstacle.bottom + m);
-                             });
-            // The middles nearest the target; any other has 8 nearer ones.
-            if (middles >= 0) {
-                const std::int64_t nearest = std::clamp<std::int64_t>(
-                    static_cast<std::int64_t>(std::floor((target - first_middle) / h)), 0, middles);
-                const std::int64_t from = std::max<std::int64_t>(0, nearest - 8);
-                const std::int64_t to = std::min<std::int64_t>(middles, nearest + 9);
-                for (std::int64_t k = from; k <= to; ++k) {
-                    lanes.propose(first_middle + static_cast<double>(k) * h);
+            LaneChoice lanes(target, ROUTE_MAX_HORIZONTAL_LANES, lowest, highest,
+                             scratch_.every_lane);
+            do {
+                lanes.propose(std::min(p_.top, c_.top) - m);
+                lanes.propose(std::max(p_.bottom, c_.bottom) + m);
+                obstacles_.visit({band_left, lowest - m, band_right, highest + m},
+                                 [&](std::size_t, const RouteRect& obstacle) {
+                                     lanes.propose(obstacle.top - m);
+                                     lanes.propose(obstacle.bottom + m);
+                                 });
+                // The middles nearest the target; any other has 8 nearer ones.
+                if (middles >= 0) {
+                    const std::int64_t nearest = std::clamp<std::int64_t>(
+                        static_cast<std::int64_t>(std::floor((target - first_middle) / h)), 0,
+                        middles);
+                    const std::int64_t from = std::max<std::int64_t>(0, nearest - 8);
+                    const std::int64_t to = std::min<std::int64_t>(middles, nearest + 9);
+                    for (std::int64_t k = from; k <= to; ++k) {
+                        lanes.propose(first_middle + static_cast<double>(k) * h);
+                    }
                 }
-            }
+            } while (!lanes.complete());
             const bool everything = lowest <= top - m && highest >= bottom + m;
             if (everything || lanes.settled_within(reach)) {
                 return lanes.values();
