@@ -280,7 +280,8 @@ TEST(RouteObstacleIndex, OrderedWalksFindWhatAFullScanFinds) {
     };
     for (int query = 0; query < 400; ++query) {
         const double left = x(random);
-        const double top = y(random);
+        // Some areas end just past a line boundary, where blocks of the next line reach in.
+        const double top = query % 3 == 1 ? std::floor(y(random) / L) * L - 3.999 : y(random);
         // Thin areas as a route's segments ask for, and wider ones.
         const bool tall = query % 2 == 0;
         const RouteRect area{left, top, left + (tall ? 4 : size(random) * 10),
@@ -307,6 +308,25 @@ TEST(RouteObstacleIndex, OrderedWalksFindWhatAFullScanFinds) {
                                      });
         }
         EXPECT_EQ(by_lines, expected) << "lines, query " << query;
+
+        // The lines of the open span must hold every block whose inside reaches into it.
+        std::set<std::size_t> reaching;
+        for (const std::size_t i : expected) {
+            if (rects[i].top < area.bottom && rects[i].bottom > area.top) {
+                reaching.insert(i);
+            }
+        }
+        std::set<std::size_t> by_open_lines;
+        const auto [open_first, open_last] = index.open_line_span(area.top, area.bottom);
+        for (int line = open_first; line <= open_last; ++line) {
+            index.visit_line_by_left(line, area.left, area.right,
+                                     [&](std::size_t i, const RouteRect&) {
+                                         if (reaching.contains(i)) {
+                                             by_open_lines.insert(i);
+                                         }
+                                     });
+        }
+        EXPECT_EQ(by_open_lines, reaching) << "open lines, query " << query;
 
         std::set<std::size_t> by_strips;
         index.visit_strips_by_top(area.left, area.right, area.top, area.bottom,

@@ -701,7 +701,8 @@ private:
         std::vector<RowHit>& hits = scratch_.row_hits;
         Row row{y, hits.size(), hits.size(), 0};
         const RouteObstacleIndex& index = obstacles_.index;
-        const auto [first_line, last_line] = index.closed_line_span(y - inflation, y + inflation);
+        // A block is hit when its widened span holds y: its inside reaches into (y - 2, y + 2).
+        const auto [first_line, last_line] = index.open_line_span(y - inflation, y + inflation);
         for (int line = first_line; line <= last_line; ++line) {
             index.visit_line_by_left(
                 line, box.left - inflation, box.right + inflation,
@@ -1008,6 +1009,17 @@ std::pair<int, int> RouteObstacleIndex::closed_line_span(double top, double bott
     if (first > last) {
         first = last;  // an area below the last line still meets what that line holds beyond it
     }
+    return {first, last};
+}
+
+std::pair<int, int> RouteObstacleIndex::open_line_span(double top, double bottom) const {
+    // Widened by a quarter pixel, far above any rounding of the line arithmetic: a rectangle
+    // whose top lies just above bottom must not fall into a line the span is reckoned to miss.
+    constexpr double ROUNDING_ROOM = 0.25;
+    auto [first, last] = line_span(top - ROUNDING_ROOM, bottom + ROUNDING_ROOM);
+    // Every rectangle lies on the lines before lines_: a span below them meets only the last.
+    first = std::min(first, lines_ - 1);
+    last = std::min(last, lines_ - 1);
     return {first, last};
 }
 

@@ -153,6 +153,9 @@ public:
     }
     // The lines that hold rectangles meeting [top, bottom], edges included.
     std::pair<int, int> closed_line_span(double top, double bottom) const;
+    // The lines that hold rectangles reaching into the open span (top, bottom): a thin span inside
+    // one line needs that line alone, where the closed span takes its neighbours too.
+    std::pair<int, int> open_line_span(double top, double bottom) const;
     // visit for the rectangles of one line; false when a visit ended the walk.
     template <class Visit>
     bool visit_line(int line, const RouteRect& area, Visit& visit) const {
