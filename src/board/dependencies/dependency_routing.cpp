@@ -216,6 +216,10 @@ struct RouteObstacles {
     std::size_t child;
     RouteRect box;
 
+    bool considers(std::size_t i, const RouteRect& rect) const {
+        return i != parent && i != child && overlaps_open(rect, box);
+    }
+
     // visit(position, rect) for each considered block meeting area (edges included).
     template <class Visit>
     void visit(const RouteRect& area, Visit&& visit) const {
@@ -492,11 +496,7 @@ private:
             do {
                 lanes.propose(std::min(p_.top, c_.top) - m);
                 lanes.propose(std::max(p_.bottom, c_.bottom) + m);
-                obstacles_.visit({band_left, lowest - m, band_right, highest + m},
-                                 [&](std::size_t, const RouteRect& obstacle) {
-                                     lanes.propose(obstacle.top - m);
-                                     lanes.propose(obstacle.bottom + m);
-                                 });
+                propose_block_edges(lanes, {band_left, lowest - m, band_right, highest + m});
                 // The middles nearest the target; any other has 8 nearer ones.
                 if (middles >= 0) {
                     const std::int64_t nearest = std::clamp<std::int64_t>(
@@ -512,6 +512,42 @@ private:
             const bool everything = lowest <= top - m && highest >= bottom + m;
             if (everything || lanes.settled_within(reach)) {
                 return lanes.values();
+            }
+        }
+    }
+
+    // Above and below each considered block meeting area (edges included). The blocks of a line
+    // mostly share their top and bottom: such a line proposes those two once, as soon as one of
+    // its blocks is found, instead of once per block.
+    void propose_block_edges(LaneChoice& lanes, const RouteRect& area) const {
+        const double m = ROUTE_MARGIN;
+        const RouteObstacleIndex& index = obstacles_.index;
+        const auto [first, last] = index.closed_line_span(area.top, area.bottom);
+        for (int line = first; line <= last; ++line) {
+            const auto shared = index.line_shared_span(line);
+            if (!shared) {
+                index.visit_line_by_left(
+                    line, area.left, area.right, [&](std::size_t i, const RouteRect& rect) {
+                        if (rect.top <= area.bottom && rect.bottom >= area.top &&
+                            obstacles_.considers(i, rect)) {
+                            lanes.propose(rect.top - m);
+                            lanes.propose(rect.bottom + m);
+                        }
+                    });
+                continue;
+            }
+            if (shared->first > area.bottom || shared->second < area.top) {
+                continue;
+            }
+            bool found = false;
+            index.visit_line_by_left(line, area.left, area.right,
+                                     [&](std::size_t i, const RouteRect& rect) {
+                                         found = obstacles_.considers(i, rect);
+                                         return !found;
+                                     });
+            if (found) {
+                lanes.propose(shared->first - m);
+                lanes.propose(shared->second + m);
             }
         }
     }
@@ -948,6 +984,18 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
                       return a.rect.left < b.rect.left ||
                              (a.rect.left == b.rect.left && a.position < b.position);
                   });
+    }
+    line_spans_.assign(line_count, {});
+    for (std::size_t l = 0; l < line_count; ++l) {
+        const auto first = by_left_.begin() + line_offsets_[l];
+        const auto last = by_left_.begin() + line_offsets_[l + 1];
+        if (first == last) {
+            continue;
+        }
+        const RouteRect& one = first->rect;
+        line_spans_[l] = {one.top, one.bottom, std::all_of(first, last, [&](const Placed& placed) {
+                              return placed.rect.top == one.top && placed.rect.bottom == one.bottom;
+                          })};
     }
     lefts_.resize(by_left_.size());
     for (std::size_t k = 0; k < by_left_.size(); ++k) {
