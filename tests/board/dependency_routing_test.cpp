@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace vantrelle;
@@ -92,6 +94,14 @@ TEST(DependencyRoute, ChoosesTheRouteTheRulesGive) {
          cell(6, 7, 1),
          {cell(3, 4, 1), cell(0, 7, 0)},
          {{64, 48}, {76, 48}, {76, 76}, {180, 76}, {180, 48}, {192, 48}}},
+        // Blocked below as well, and over the gap a block of half a line's height on a line whose
+        // blocks differ: the lanes come from the blocks across the gap, so 12 px above the half
+        // block (y 4) is the one clear lane, not 12 px above the line (y -12).
+        {"half-height block over the gap",
+         cell(0, 1, 1),
+         cell(6, 7, 1),
+         {cell(3, 4, 1), cell(0, 7, 2), {96, 16, 160, 32}, {0, 0, 64, 32}},
+         {{64, 48}, {76, 48}, {76, 4}, {180, 4}, {180, 48}, {192, 48}}},
         // Parent and child overlapping on one line: every candidate's first segment runs through
         // the child, so the fixed route over both is drawn.
         {"fallback when every candidate is refused",
@@ -336,5 +346,30 @@ TEST(RouteObstacleIndex, OrderedWalksFindWhatAFullScanFinds) {
                                       by_strips.insert(i);
                                   });
         EXPECT_EQ(by_strips, expected) << "strips, query " << query;
+    }
+}
+
+// A line proposes its blocks' shared top and bottom once only when every block listed on it has
+// them; any other line must be walked block by block.
+TEST(RouteObstacleIndex, LinesKnowTheSpanTheirBlocksShare) {
+    const std::vector<RouteRect> rects = {
+        cell(0, 1, 0),        cell(4, 6, 0),         // line 0: two ordinary blocks
+        cell(0, 1, 1),        {96, 40, 160, 64},     // line 1: one of them shorter
+        {0, 64, 64, 128},                            // lines 2 and 3: one block over both
+        cell(3, 4, 3),                               // line 3: and an ordinary one
+        {32.5, 160, 64, 192}, {100, 160, 120, 192},  // line 5: fractional edges, same span
+    };
+    const RouteObstacleIndex index(rects, 0, L);
+    const std::optional<std::pair<double, double>> none;
+    const std::vector<std::pair<int, std::optional<std::pair<double, double>>>> cases = {
+        {0, std::make_pair(0.0, 32.0)},
+        {1, none},
+        {2, std::make_pair(64.0, 128.0)},
+        {3, none},
+        {4, none},
+        {5, std::make_pair(160.0, 192.0)},
+    };
+    for (const auto& [line, expected] : cases) {
+        EXPECT_EQ(index.line_shared_span(line), expected) << "line " << line;
     }
 }
