@@ -93,8 +93,8 @@ struct Lane {
 // the set of values proposed and never on the order they come in: take the distinct values in
 // the order of Lane (closer first, of two equally close the lower), and keep each one unless it
 // lies within 0.01 of a lane kept before it, until limit are kept. So of values within 0.01 of
-// each other the best is the lane, and a value 0.01 from a dropped one but farther from every
-// kept one is a lane of its own.
+// each other the best is the lane, and a value within 0.01 of a dropped value only is a lane of
+// its own.
 //
 // Proposals stream in and only the best limit distinct values are kept, which is that rule
 // whenever no two of them lie within 0.01 (always so on a board of whole pixels, where lanes lie
