@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace vantrelle;
@@ -91,6 +94,14 @@ TEST(DependencyRoute, ChoosesTheRouteTheRulesGive) {
          cell(6, 7, 1),
          {cell(3, 4, 1), cell(0, 7, 0)},
          {{64, 48}, {76, 48}, {76, 76}, {180, 76}, {180, 48}, {192, 48}}},
+        // Blocked below as well, and over the gap a block of half a line's height on a line whose
+        // blocks differ: the lanes come from the blocks across the gap, so 12 px above the half
+        // block (y 4) is the one clear lane, not 12 px above the line (y -12).
+        {"half-height block over the gap",
+         cell(0, 1, 1),
+         cell(6, 7, 1),
+         {cell(3, 4, 1), cell(0, 7, 2), {96, 16, 160, 32}, {0, 0, 64, 32}},
+         {{64, 48}, {76, 48}, {76, 4}, {180, 4}, {180, 48}, {192, 48}}},
         // Parent and child overlapping on one line: every candidate's first segment runs through
         // the child, so the fixed route over both is drawn.
         {"fallback when every candidate is refused",
@@ -142,6 +153,32 @@ TEST(DependencyRoute, DoesNotDependOnTheOrderOfTheObstacles) {
             EXPECT_TRUE(axis_parallel) << trial << ": " << describe(route);
         }
     }
+}
+
+// Lanes within 0.01 px of each other are one lane, and which of them are kept must not depend on
+// the order the blocks come in. Three blocks ending 0.006 px apart propose the lanes 492, 492.006
+// and 492.012 to the right of them, a chain in which only the neighbours are one lane: the best,
+// 492, is a lane, 492.006 is dropped as the same lane, and 492.012 is a lane of its own. With the
+// midpoint 464 and the lanes 428, 504.012 and 404.006 that makes six lanes near the midpoint, all
+// through a block, so the clear lane at 340.012 farther left is never tried and the route goes
+// round by a five-segment route that simplifies to one bend less.
+TEST(DependencyRoute, NearlyEqualLanesDoNotDependOnTheOrderOfTheObstacles) {
+    const RouteRect parent{64, 160, 320, 192};
+    const RouteRect child{608, 96, 992, 128};
+    std::vector<RouteRect> obstacles = {
+        {352.012, 160, 480.006, 192}, {416.006, 160, 480.000, 192}, {352.006, 128, 480.012, 160},
+        {352.000, 96, 416.000, 128},  {224.012, 64, 352.000, 96},
+    };
+    const RoutePoints expected = {{320, 176}, {332, 176}, {332, 112}, {608, 112}};
+    const auto before = [](const RouteRect& a, const RouteRect& b) {
+        return std::tie(a.left, a.top, a.right, a.bottom) <
+               std::tie(b.left, b.top, b.right, b.bottom);
+    };
+    std::sort(obstacles.begin(), obstacles.end(), before);
+    do {
+        const RoutePoints route = build_dependency_route(parent, child, obstacles, L);
+        ASSERT_EQ(route, expected) << describe(route);
+    } while (std::next_permutation(obstacles.begin(), obstacles.end(), before));
 }
 
 TEST(DependencyRoute, SegmentThroughRectangle) {
@@ -253,7 +290,8 @@ TEST(RouteObstacleIndex, OrderedWalksFindWhatAFullScanFinds) {
     };
     for (int query = 0; query < 400; ++query) {
         const double left = x(random);
-        const double top = y(random);
+        // Some areas end just past a line boundary, where blocks of the next line reach in.
+        const double top = query % 3 == 1 ? std::floor(y(random) / L) * L - 3.999 : y(random);
         // Thin areas as a route's segments ask for, and wider ones.
         const bool tall = query % 2 == 0;
         const RouteRect area{left, top, left + (tall ? 4 : size(random) * 10),
@@ -281,6 +319,25 @@ TEST(RouteObstacleIndex, OrderedWalksFindWhatAFullScanFinds) {
         }
         EXPECT_EQ(by_lines, expected) << "lines, query " << query;
 
+        // The lines of the open span must hold every block whose inside reaches into it.
+        std::set<std::size_t> reaching;
+        for (const std::size_t i : expected) {
+            if (rects[i].top < area.bottom && rects[i].bottom > area.top) {
+                reaching.insert(i);
+            }
+        }
+        std::set<std::size_t> by_open_lines;
+        const auto [open_first, open_last] = index.open_line_span(area.top, area.bottom);
+        for (int line = open_first; line <= open_last; ++line) {
+            index.visit_line_by_left(line, area.left, area.right,
+                                     [&](std::size_t i, const RouteRect&) {
+                                         if (reaching.contains(i)) {
+                                             by_open_lines.insert(i);
+                                         }
+                                     });
+        }
+        EXPECT_EQ(by_open_lines, reaching) << "open lines, query " << query;
+
         std::set<std::size_t> by_strips;
         index.visit_strips_by_top(area.left, area.right, area.top, area.bottom,
                                   [&](std::size_t i, const RouteRect& rect) {
@@ -289,5 +346,30 @@ TEST(RouteObstacleIndex, OrderedWalksFindWhatAFullScanFinds) {
                                       by_strips.insert(i);
                                   });
         EXPECT_EQ(by_strips, expected) << "strips, query " << query;
+    }
+}
+
+// A line proposes its blocks' shared top and bottom once only when every block listed on it has
+// them; any other line must be walked block by block.
+TEST(RouteObstacleIndex, LinesKnowTheSpanTheirBlocksShare) {
+    const std::vector<RouteRect> rects = {
+        cell(0, 1, 0),        cell(4, 6, 0),         // line 0: two ordinary blocks
+        cell(0, 1, 1),        {96, 40, 160, 64},     // line 1: one of them shorter
+        {0, 64, 64, 128},                            // lines 2 and 3: one block over both
+        cell(3, 4, 3),                               // line 3: and an ordinary one
+        {32.5, 160, 64, 192}, {100, 160, 120, 192},  // line 5: fractional edges, same span
+    };
+    const RouteObstacleIndex index(rects, 0, L);
+    const std::optional<std::pair<double, double>> none;
+    const std::vector<std::pair<int, std::optional<std::pair<double, double>>>> cases = {
+        {0, std::make_pair(0.0, 32.0)},
+        {1, none},
+        {2, std::make_pair(64.0, 128.0)},
+        {3, none},
+        {4, none},
+        {5, std::make_pair(160.0, 192.0)},
+    };
+    for (const auto& [line, expected] : cases) {
+        EXPECT_EQ(index.line_shared_span(line), expected) << "line " << line;
     }
 }

@@ -79,36 +79,49 @@ private:
     std::size_t size_ = 0;
 };
 
-// The lane coordinates closest to a target, at most limit of them and without repeats (values
-// within 0.01 are one lane): closer first, and of two equally close the lower one, so the choice
-// does not depend on the order blocks are found in. Proposals stream in; only the best are kept.
+// A proposed lane: its coordinate and how far it lies from the target.
+struct Lane {
+    double distance;
+    double value;
+    // Closer first, and of two equally close the lower one.
+    bool operator<(const Lane& other) const {
+        return distance < other.distance || (distance == other.distance && value < other.value);
+    }
+};
+
+// The lane coordinates closest to a target, at most limit of them. The rule, which depends only on
+// the set of values proposed and never on the order they come in: take the distinct values in
+// the order of Lane (closer first, of two equally close the lower), and keep each one unless it
+// lies within 0.01 of a lane kept before it, until limit are kept. So of values within 0.01 of
+// each other the best is the lane, and a value within 0.01 of a dropped value only is a lane of
+// its own.
+//
+// Proposals stream in and only the best limit distinct values are kept, which is that rule
+// whenever no two of them lie within 0.01 (always so on a board of whole pixels, where lanes lie
+// on half pixels at least). When two do, the values behind them may matter, and complete() asks
+// for every proposal again, kept in full this time.
 class LaneChoice {
 public:
-    LaneChoice(double target, std::size_t limit, double lowest, double highest)
-        : target_(target), limit_(limit), lowest_(lowest), highest_(highest) {}
+    LaneChoice(double target, std::size_t limit, double lowest, double highest,
+               std::vector<Lane>& every)
+        : target_(target), limit_(limit), lowest_(lowest), highest_(highest), every_(every) {}
 
     void propose(double value) {
         if (value < lowest_ || value > highest_) {
             return;
         }
         const Lane lane{std::fabs(value - target_), value};
-        // Not better than the worst of a full choice: it could only merge with a lane at least
-        // as good as itself, which keeps that lane as it is.
+        if (keep_every_) {
+            every_.push_back(lane);
+            return;
+        }
         if (size_ == limit_ && !(lane < chosen_[size_ - 1])) {
             return;
         }
         for (std::size_t k = 0; k < size_; ++k) {
-            Lane& taken = chosen_[k];
-            if (same(taken.value, value)) {
-                if (lane < taken) {
-                    taken = lane;
-                    std::sort(chosen_.begin(), chosen_.begin() + size_);
-                }
+            if (chosen_[k].value == value) {
                 return;
             }
-        }
-        if (size_ == limit_ && !(lane < chosen_[size_ - 1])) {
-            return;
         }
         // Kept in order: the new lane goes after every lane not worse than it, the worst drops
         // out when there are more than limit.
@@ -123,6 +136,38 @@ public:
         chosen_[at] = lane;
         size_ = kept;
     }
+
+    // Ends a round of proposals. False when the same proposals must be made once more: the kept
+    // values hold two within 0.01 of each other and the values dropped behind them may be lanes.
+    bool complete() {
+        if (keep_every_) {
+            std::sort(every_.begin(), every_.end());
+            size_ = 0;
+            keep_apart(every_);
+            return true;
+        }
+        bool apart = true;
+        for (std::size_t k = 1; k < size_ && apart; ++k) {
+            for (std::size_t j = 0; j < k && apart; ++j) {
+                apart = !same(chosen_[j].value, chosen_[k].value);
+            }
+        }
+        if (apart) {
+            return true;
+        }
+        if (size_ < limit_) {
+            // Every value in range is here: the rule runs over them as they are.
+            const std::array<Lane, LaneList::CAPACITY> proposed = chosen_;
+            const std::size_t count = size_;
+            size_ = 0;
+            keep_apart(std::span(proposed.data(), count));
+            return true;
+        }
+        keep_every_ = true;
+        every_.clear();
+        return false;
+    }
+
     // Whether the best limit lanes are settled once every value within reach of the target has
     // been proposed.
     bool settled_within(double reach) const {
@@ -137,17 +182,28 @@ public:
     }
 
 private:
-    struct Lane {
-        double distance;
-        double value;
-        bool operator<(const Lane& other) const {
-            return distance < other.distance || (distance == other.distance && value < other.value);
+    // The rule itself over lanes in order: each is kept unless within 0.01 of one kept before.
+    void keep_apart(std::span<const Lane> ordered) {
+        for (const Lane& lane : ordered) {
+            if (size_ == limit_) {
+                return;
+            }
+            bool apart = true;
+            for (std::size_t k = 0; k < size_ && apart; ++k) {
+                apart = !same(chosen_[k].value, lane.value);
+            }
+            if (apart) {
+                chosen_[size_++] = lane;
+            }
         }
-    };
+    }
+
     double target_;
     std::size_t limit_;  // at most LaneList::CAPACITY
     double lowest_;
     double highest_;
+    std::vector<Lane>& every_;
+    bool keep_every_ = false;
     std::array<Lane, LaneList::CAPACITY> chosen_{};
     std::size_t size_ = 0;
 };
@@ -159,6 +215,10 @@ struct RouteObstacles {
     std::size_t parent;
     std::size_t child;
     RouteRect box;
+
+    bool considers(std::size_t i, const RouteRect& rect) const {
+        return i != parent && i != child && overlaps_open(rect, box);
+    }
 
     // visit(position, rect) for each considered block meeting area (edges included).
     template <class Visit>
@@ -247,6 +307,7 @@ struct RouteScratch {
     std::vector<Column> columns;
     std::vector<ColumnHit> column_hits;
     std::vector<std::pair<double, double>> spans;
+    std::vector<Lane> every_lane;
     RoutePoints candidate;
     RoutePoints best;
 
@@ -343,34 +404,37 @@ private:
             // those blocks only.
             const double window_left = std::max(lower, mid - reach);
             const double window_right = std::min(upper, mid + reach);
-            LaneChoice lanes(mid, ROUTE_MAX_VERTICAL_LANES, window_left, window_right);
-            lanes.propose(mid);
-            lanes.propose(std::max(p_.right, c_.right) + m);
-            lanes.propose(std::min(p_.left, c_.left) - m);
-            spans.clear();
-            obstacles_.visit({window_left - 2 * m, band_top, window_right + 2 * m, band_bottom},
-                             [&](std::size_t, const RouteRect& obstacle) {
-                                 lanes.propose(obstacle.left - m);
-                                 lanes.propose(obstacle.right + m);
-                                 spans.emplace_back(obstacle.left - m, obstacle.right + m);
-                             });
-            std::sort(spans.begin(), spans.end());
-            std::optional<std::pair<double, double>> run;
-            const auto close_run = [&] {
-                if (run) {
-                    lanes.propose(run->first - m);
-                    lanes.propose(run->second + m);
+            LaneChoice lanes(mid, ROUTE_MAX_VERTICAL_LANES, window_left, window_right,
+                             scratch_.every_lane);
+            do {
+                lanes.propose(mid);
+                lanes.propose(std::max(p_.right, c_.right) + m);
+                lanes.propose(std::min(p_.left, c_.left) - m);
+                spans.clear();
+                obstacles_.visit({window_left - 2 * m, band_top, window_right + 2 * m, band_bottom},
+                                 [&](std::size_t, const RouteRect& obstacle) {
+                                     lanes.propose(obstacle.left - m);
+                                     lanes.propose(obstacle.right + m);
+                                     spans.emplace_back(obstacle.left - m, obstacle.right + m);
+                                 });
+                std::sort(spans.begin(), spans.end());
+                std::optional<std::pair<double, double>> run;
+                const auto close_run = [&] {
+                    if (run) {
+                        lanes.propose(run->first - m);
+                        lanes.propose(run->second + m);
+                    }
+                };
+                for (const auto& span : spans) {
+                    if (run && span.first <= run->second) {
+                        run->second = std::max(run->second, span.second);
+                    } else {
+                        close_run();
+                        run = span;
+                    }
                 }
-            };
-            for (const auto& span : spans) {
-                if (run && span.first <= run->second) {
-                    run->second = std::max(run->second, span.second);
-                } else {
-                    close_run();
-                    run = span;
-                }
-            }
-            close_run();
+                close_run();
+            } while (!lanes.complete());
             const bool whole_range = window_left <= lower && window_right >= upper;
             if (whole_range || lanes.settled_within(reach)) {
                 return lanes.values();
@@ -427,27 +491,63 @@ private:
         for (double reach = FIRST_LANE_REACH;; reach *= LANE_REACH_GROWTH) {
             const double lowest = target - reach;
             const double highest = target + reach;
-            LaneChoice lanes(target, ROUTE_MAX_HORIZONTAL_LANES, lowest, highest);
-            lanes.propose(std::min(p_.top, c_.top) - m);
-            lanes.propose(std::max(p_.bottom, c_.bottom) + m);
-            obstacles_.visit({band_left, lowest - m, band_right, highest + m},
-                             [&](std::size_t, const RouteRect& obstacle) {
-                                 lanes.propose(obstacle.top - m);
-                                 lanes.propose(obstacle.bottom + m);
-                             });
-            // The middles nearest the target; any other has 8 nearer ones.
-            if (middles >= 0) {
-                const std::int64_t nearest = std::clamp<std::int64_t>(
-                    static_cast<std::int64_t>(std::floor((target - first_middle) / h)), 0, middles);
-                const std::int64_t from = std::max<std::int64_t>(0, nearest - 8);
-                const std::int64_t to = std::min<std::int64_t>(middles, nearest + 9);
-                for (std::int64_t k = from; k <= to; ++k) {
-                    lanes.propose(first_middle + static_cast<double>(k) * h);
+            LaneChoice lanes(target, ROUTE_MAX_HORIZONTAL_LANES, lowest, highest,
+                             scratch_.every_lane);
+            do {
+                lanes.propose(std::min(p_.top, c_.top) - m);
+                lanes.propose(std::max(p_.bottom, c_.bottom) + m);
+                propose_block_edges(lanes, {band_left, lowest - m, band_right, highest + m});
+                // The middles nearest the target; any other has 8 nearer ones.
+                if (middles >= 0) {
+                    const std::int64_t nearest = std::clamp<std::int64_t>(
+                        static_cast<std::int64_t>(std::floor((target - first_middle) / h)), 0,
+                        middles);
+                    const std::int64_t from = std::max<std::int64_t>(0, nearest - 8);
+                    const std::int64_t to = std::min<std::int64_t>(middles, nearest + 9);
+                    for (std::int64_t k = from; k <= to; ++k) {
+                        lanes.propose(first_middle + static_cast<double>(k) * h);
+                    }
                 }
-            }
+            } while (!lanes.complete());
             const bool everything = lowest <= top - m && highest >= bottom + m;
             if (everything || lanes.settled_within(reach)) {
                 return lanes.values();
+            }
+        }
+    }
+
+    // Above and below each considered block meeting area (edges included). The blocks of a line
+    // mostly share their top and bottom: such a line proposes those two once, as soon as one of
+    // its blocks is found, instead of once per block.
+    void propose_block_edges(LaneChoice& lanes, const RouteRect& area) const {
+        const double m = ROUTE_MARGIN;
+        const RouteObstacleIndex& index = obstacles_.index;
+        const auto [first, last] = index.closed_line_span(area.top, area.bottom);
+        for (int line = first; line <= last; ++line) {
+            const auto shared = index.line_shared_span(line);
+            if (!shared) {
+                index.visit_line_by_left(
+                    line, area.left, area.right, [&](std::size_t i, const RouteRect& rect) {
+                        if (rect.top <= area.bottom && rect.bottom >= area.top &&
+                            obstacles_.considers(i, rect)) {
+                            lanes.propose(rect.top - m);
+                            lanes.propose(rect.bottom + m);
+                        }
+                    });
+                continue;
+            }
+            if (shared->first > area.bottom || shared->second < area.top) {
+                continue;
+            }
+            bool found = false;
+            index.visit_line_by_left(line, area.left, area.right,
+                                     [&](std::size_t i, const RouteRect& rect) {
+                                         found = obstacles_.considers(i, rect);
+                                         return !found;
+                                     });
+            if (found) {
+                lanes.propose(shared->first - m);
+                lanes.propose(shared->second + m);
             }
         }
     }
@@ -637,7 +737,8 @@ private:
         std::vector<RowHit>& hits = scratch_.row_hits;
         Row row{y, hits.size(), hits.size(), 0};
         const RouteObstacleIndex& index = obstacles_.index;
-        const auto [first_line, last_line] = index.closed_line_span(y - inflation, y + inflation);
+        // A block is hit when its widened span holds y: its inside reaches into (y - 2, y + 2).
+        const auto [first_line, last_line] = index.open_line_span(y - inflation, y + inflation);
         for (int line = first_line; line <= last_line; ++line) {
             index.visit_line_by_left(
                 line, box.left - inflation, box.right + inflation,
@@ -884,6 +985,18 @@ RouteObstacleIndex::RouteObstacleIndex(std::vector<RouteRect> rects, double rows
                              (a.rect.left == b.rect.left && a.position < b.position);
                   });
     }
+    line_spans_.assign(line_count, {});
+    for (std::size_t l = 0; l < line_count; ++l) {
+        const auto first = by_left_.begin() + line_offsets_[l];
+        const auto last = by_left_.begin() + line_offsets_[l + 1];
+        if (first == last) {
+            continue;
+        }
+        const RouteRect& one = first->rect;
+        line_spans_[l] = {one.top, one.bottom, std::all_of(first, last, [&](const Placed& placed) {
+                              return placed.rect.top == one.top && placed.rect.bottom == one.bottom;
+                          })};
+    }
     lefts_.resize(by_left_.size());
     for (std::size_t k = 0; k < by_left_.size(); ++k) {
         lefts_[k] = by_left_[k].rect.left;
@@ -944,6 +1057,17 @@ std::pair<int, int> RouteObstacleIndex::closed_line_span(double top, double bott
     if (first > last) {
         first = last;  // an area below the last line still meets what that line holds beyond it
     }
+    return {first, last};
+}
+
+std::pair<int, int> RouteObstacleIndex::open_line_span(double top, double bottom) const {
+    // Widened by a quarter pixel, far above any rounding of the line arithmetic: a rectangle
+    // whose top lies just above bottom must not fall into a line the span is reckoned to miss.
+    constexpr double ROUNDING_ROOM = 0.25;
+    auto [first, last] = line_span(top - ROUNDING_ROOM, bottom + ROUNDING_ROOM);
+    // Every rectangle lies on the lines before lines_: a span below them meets only the last.
+    first = std::min(first, lines_ - 1);
+    last = std::min(last, lines_ - 1);
     return {first, last};
 }
 

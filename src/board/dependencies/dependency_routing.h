@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Routes of dependency lines: orthogonal polylines that leave the parent at the middle of its
@@ -115,7 +117,7 @@ public:
     // Calls visit(position, rect) for the rectangles of one line that reach from left to right
     // (edges included), in the order of their left edges: a walk along a line looks only at the
     // blocks it meets, however many empty cells lie between them. A rectangle over several lines
-    // is listed on each.
+    // is listed on each. A visit that answers false ends the walk.
     template <class Visit>
     void visit_line_by_left(int line, double left, double right, Visit&& visit) const {
         const auto l = static_cast<std::size_t>(line);
@@ -125,9 +127,25 @@ public:
              at != last && *at <= right; ++at) {
             const Placed& placed = by_left_[static_cast<std::size_t>(at - lefts_.begin())];
             if (placed.rect.right >= left) {
-                visit(std::size_t(placed.position), placed.rect);
+                const auto position = std::size_t(placed.position);
+                if constexpr (std::is_same_v<decltype(visit(position, placed.rect)), bool>) {
+                    if (!visit(position, placed.rect)) {
+                        return;
+                    }
+                } else {
+                    visit(position, placed.rect);
+                }
             }
         }
+    }
+    // The top and bottom that every rectangle listed on line shares, as blocks drawn in the
+    // cells of one line do; none when they differ or the line is empty.
+    std::optional<std::pair<double, double>> line_shared_span(int line) const {
+        const LineSpan& span = line_spans_[static_cast<std::size_t>(line)];
+        if (!span.shared) {
+            return std::nullopt;
+        }
+        return std::make_pair(span.top, span.bottom);
     }
     // The same down a strip of the board: the rectangles reaching into the strips under
     // [left, right] that reach from top to bottom (edges included), strip by strip in the order
@@ -153,6 +171,9 @@ public:
     }
     // The lines that hold rectangles meeting [top, bottom], edges included.
     std::pair<int, int> closed_line_span(double top, double bottom) const;
+    // The lines that hold rectangles reaching into the open span (top, bottom): a thin span inside
+    // one line needs that line alone, where the closed span takes its neighbours too.
+    std::pair<int, int> open_line_span(double top, double bottom) const;
     // visit for the rectangles of one line; false when a visit ended the walk.
     template <class Visit>
     bool visit_line(int line, const RouteRect& area, Visit& visit) const {
@@ -228,6 +249,12 @@ private:
     std::vector<double> lefts_;
     std::vector<std::uint32_t> line_offsets_;
     std::vector<double> line_widest_;
+    struct LineSpan {
+        double top = 0;
+        double bottom = 0;
+        bool shared = false;
+    };
+    std::vector<LineSpan> line_spans_;
     // Per strip of cells (the grid's columns, left to right): its blocks ordered by top edge
     // (positions and top edges), where each strip starts in them, and its tallest block.
     std::vector<Placed> by_top_;
