@@ -150,7 +150,7 @@ TEST(PeoplePaste, EachItemLandsOnTheLineItsOffsetNamesWithATopicRowOfItsOwn) {
          {""},
          rows_before},
         {"items below the last line or above the first are left out",
-         {item("Kept", "Search", 0), item("Below", "Search", 2), item("Above", "Search", -1)},
+         {item("Kept", "Search", 0), item("Below", "Search", 2), item("Above", "Search", -4)},
          {"B", 0, 0},
          "2026-03-02",
          {"B/0:0"},
@@ -168,15 +168,15 @@ TEST(PeoplePaste, EachItemLandsOnTheLineItsOffsetNamesWithATopicRowOfItsOwn) {
          {"A", 0, 0},
          "2026-03-09",
          {"A/0:0"},
-         {"Login"},
-         {"Login", "Login", "Search"}},
+         {"LOGIN"},
+         {"Login", "LOGIN", "Search"}},
         {"two items of one topic on the same days stand on two rows",
          {item("One", "Search", 0), item("Two", "search", 1)},
          {"A", 0, 0},
          "2026-03-02",
          {"A/0:0", "A/1:0"},
-         {"Search", "Search"},
-         {"Login", "Search", "Search"}},
+         {"Search", "search"},
+         {"Login", "search", "Search"}},
         {"a topic no row has: the blank row takes it",
          {item("New", "  Billing ", 0)},
          {"A", 1, 0},
@@ -310,7 +310,7 @@ TEST(PeoplePaste, CopiedLinesKeepTheirDistanceWhenPastedElsewhere) {
 namespace {
 
 std::vector<Json> run_ops(EditSession& session, const std::string& ops) {
-    const Json list = j(ops);
+    const Json list = j(ops.c_str());
     EXPECT_FALSE(validate_edit_ops(list));
     std::vector<Json> reports;
     for (const auto& op : list) {

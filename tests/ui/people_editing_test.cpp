@@ -325,6 +325,9 @@ TEST_F(PeopleEditingTest, CtrlVPastesTheCopiedBlocksOnTheLinesUnderThePointer) {
     EXPECT_EQ(view()->selected_blocks(), (std::set<std::int64_t>{login.id, index.id}));
     EXPECT_EQ(interaction().overlap_menu(), nullptr);
     EXPECT_TRUE(boxes(*window).boxes.empty()) << "nothing identical: no clone offer";
+    if (const QByteArray out = qgetenv("VANTRELLE_PEOPLE_PASTE_SHOT"); !out.isEmpty()) {
+        window->grab().save(QString::fromLocal8Bit(out));
+    }
 
     window->undo_last_action();
     EXPECT_EQ(window->state().blocks.size(), blocks);
