@@ -373,6 +373,23 @@ TEST(PeoplePasteOps, EachPastedBlockIsOfferedItsCloneLastFirstThenTheOverlapQues
     EXPECT_EQ(serialize_state(session.state()), start);
 }
 
+TEST(PeoplePasteOps, TheBlockAPastedOneJoinedIsTestedForCollisions) {
+    // The copy of block 1 is pasted on Cid's line over block 2 and merged into block 1, which now
+    // stands on Cid's line over block 2: the overlap question names block 1.
+    Json ship = block(1, 2, "2026-03-02", "2026-03-03", 0, 0);
+    ship["text"] = "Ship";
+    EditSession session(true, QDate(2026, 3, 1));
+    session.open_data(
+        project(Json::array({ship, block(2, 0, "2026-03-03", "2026-03-03", 0, 0, "B")})));
+    auto reports = run_ops(session, R"([
+        {"op": "people_copy_blocks", "ids": [1]},
+        {"op": "people_paste", "team": "B", "dev": 0, "line": 0, "date": "2026-03-02"},
+        {"op": "answer_clone_offer", "choice": "merge"}])");
+    EXPECT_EQ(reports[1]["pending"]["clone_offer"]["candidate"], 1);
+    EXPECT_EQ(find(session.state(), 1)->team_tags, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(reports[2]["pending"]["overlap"], Json::array({1}));
+}
+
 TEST(PeoplePasteOps, AnotherOpClosesThePastesRemainingOffers) {
     Json ship = block(1, 2, "2026-03-02", "2026-03-03", 0, 0, "B");
     ship["text"] = "Ship";

@@ -382,7 +382,14 @@ OpOutcome run_answer_clone_offer(EditSession& session, const Json& op) {
             result.notice = offer.same_team ? "clone_offer_joined_as_clone_group"
                                             : "clone_offer_joined_as_merge";
         }
-        return continue_people_paste(session, *paste_next, offer.dropped, std::move(result));
+        // The block a pasted one joined stands where the pasted one stood: it is tested for
+        // collisions with the pasted blocks (as the window selects it with them).
+        std::vector<std::int64_t> pasted = offer.dropped;
+        if (result.changed() &&
+            std::find(pasted.begin(), pasted.end(), offer.candidate_id) == pasted.end()) {
+            pasted.push_back(offer.candidate_id);
+        }
+        return continue_people_paste(session, *paste_next, pasted, std::move(result));
     }
     // The window asks yes or no; the join the offer makes follows from the blocks. A "clone"
     // answer to an offer across teams (or "merge" within one) still joins them, and says how.

@@ -513,11 +513,13 @@ bool PeopleInteraction::paste_copied_blocks_at(QPoint position) {
     const std::vector<std::int64_t> still =
         block_support::existing_ids(state(), {selected.begin(), selected.end()});
     select({still.begin(), still.end()});
-    if (meets_external_ghosts(kept)) {
+    // A block a pasted one joined stands where the pasted one stood: the selection is what the
+    // paste put on the board.
+    if (meets_external_ghosts(still)) {
         lifecycle.undo_last_action(false);
         return true;
     }
-    ask_overlap(kept, view_.grid()->canvas(BoardGrid::BOARD)->mapToGlobal(position));
+    ask_overlap(still, view_.grid()->canvas(BoardGrid::BOARD)->mapToGlobal(position));
     return true;
 }
 
