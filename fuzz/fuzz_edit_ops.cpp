@@ -507,6 +507,18 @@ const std::map<std::string, OpMaker>& op_makers() {
              }
              return op;
          }},
+        {"people_copy_blocks",
+         [](Bytes& bytes, const ProjectState& state) {
+             return Json{{"op", "people_copy_blocks"}, {"ids", some_ids(bytes, state)}};
+         }},
+        {"people_paste",
+         [](Bytes& bytes, const ProjectState&) {
+             return Json{{"op", "people_paste"},
+                         {"team", some_team(bytes)},
+                         {"dev", some_dev(bytes)},
+                         {"line", bytes.below(3)},
+                         {"date", some_date(bytes)}};
+         }},
         {"people_edit_block",
          [](Bytes& bytes, const ProjectState& state) {
              static const char* const TEXTS[] = {"Ship", "ship ", "", "other"};

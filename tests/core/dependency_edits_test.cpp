@@ -297,6 +297,7 @@ TEST(EditOps, EveryOpFileIsListed) {
                                                "set_not_available",   "extend_not_available",
                                                "clear_not_available", "answer_clone_offer",
                                                "split_clone",         "unclone",
+                                               "people_copy_blocks",  "people_paste",
                                                "people_edit_block"}));
 }
 

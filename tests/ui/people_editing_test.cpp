@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include "board/people/people_board_layout.h"
@@ -285,4 +286,140 @@ TEST_F(PeopleEditingTest, AnsweringNoKeepsTheNewBlockApart) {
     // Its first topic moved it to a row of that topic (the "Login" row is taken on its days).
     EXPECT_EQ(window->state().rows[static_cast<std::size_t>(block(made).row)].topic, "Login");
     EXPECT_NE(block(made).row, block(1).row);
+}
+
+// ---- copy and paste ----
+
+TEST_F(PeopleEditingTest, CtrlVPastesTheCopiedBlocksOnTheLinesUnderThePointer) {
+    // Ann's block 1 and Bob's block 3 are copied; pasted with the pointer on Bob's line, the copy
+    // of block 1 lands on Bob and the copy of block 3 one line lower, on UI's unassigned line.
+    view()->set_selected_blocks({1, 3});
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(window->block_edit_context().copy_buffer.items.size(), 2u);
+    const std::size_t blocks = window->state().blocks.size();
+    const std::size_t steps = undo_steps();
+
+    // With the pointer off the board canvas nothing is pasted.
+    interaction().set_pointer_position([] { return std::optional<QPoint>(); });
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->state().blocks.size(), blocks);
+
+    const QPoint pointer = at({"UI", 1, 0}, QDate(2026, 3, 23));
+    interaction().set_pointer_position([pointer] { return std::optional(pointer); });
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(window->state().blocks.size(), blocks + 2);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    const Block& login = window->state().blocks[blocks];
+    const Block& index = window->state().blocks[blocks + 1];
+    EXPECT_EQ(login.text, "Login page");
+    EXPECT_EQ(login.start, QDate(2026, 3, 23));
+    EXPECT_EQ(get_block_people_assignment(login, "UI"), (PeopleAssignment{"UI", 1, 0}));
+    EXPECT_EQ(index.start, QDate(2026, 3, 24));
+    const auto loose = get_block_people_assignment(index, "UI");
+    ASSERT_TRUE(loose);
+    EXPECT_FALSE(loose->dev_index);
+    // Each copy stands on a row of its topic, and the pasted blocks are the selection.
+    EXPECT_EQ(window->state().rows[static_cast<std::size_t>(login.row)].topic, "Login");
+    EXPECT_EQ(window->state().rows[static_cast<std::size_t>(index.row)].topic, "Search");
+    EXPECT_EQ(view()->selected_blocks(), (std::set<std::int64_t>{login.id, index.id}));
+    EXPECT_EQ(interaction().overlap_menu(), nullptr);
+    EXPECT_TRUE(boxes(*window).boxes.empty()) << "nothing identical: no clone offer";
+    if (const QByteArray out = qgetenv("VANTRELLE_PEOPLE_PASTE_SHOT"); !out.isEmpty()) {
+        window->grab().save(QString::fromLocal8Bit(out));
+    }
+
+    window->undo_last_action();
+    EXPECT_EQ(window->state().blocks.size(), blocks);
+}
+
+TEST_F(PeopleEditingTest, APasteOntoATakenLineAsksTheOverlapQuestion) {
+    view()->set_selected_blocks({3});
+    ASSERT_TRUE(interaction().copy_selected_blocks());
+    // Onto Ann's line over block 1's days.
+    ASSERT_TRUE(interaction().paste_copied_blocks_at(at({"UI", 0, 0}, QDate(2026, 3, 2))));
+    ASSERT_NE(interaction().overlap_menu(), nullptr);
+    interaction().overlap_menu()->close();
+}
+
+// ---- the block editor ----
+
+TEST_F(PeopleEditingTest, TheBlockEditorStaysOverItsBlockWhileTheBoardScrolls) {
+    ASSERT_TRUE(interaction().open_block_editor(3, "UI"));
+    PeopleBlockEditor* editor = interaction().block_editor();
+    ASSERT_NE(editor, nullptr);
+    const int x = editor->x();
+    QScrollBar* horizontal = window->board_grid()->horizontal_scroll_bar();
+    ASSERT_GT(horizontal->maximum(), 64);
+    horizontal->setValue(64);
+    QApplication::processEvents();
+    ASSERT_EQ(interaction().block_editor(), editor) << "scrolling keeps the editor open";
+    EXPECT_EQ(editor->x(), x - 64);
+    editor->text_field()->setText(QStringLiteral("Index v2"));
+    // A right click on the board commits it.
+    QTest::mouseClick(board(), Qt::RightButton, {}, at({"API", 0, 0}, QDate(2026, 3, 30)));
+    QApplication::processEvents();
+    EXPECT_EQ(interaction().block_editor(), nullptr);
+    EXPECT_EQ(block(3).text, "Index v2");
+}
+
+TEST_F(PeopleEditingTest, ANewProjectOrAnotherFileForgetsTheBlocksAwaitingTheirTopic) {
+    const auto& awaiting = window->block_edit_context().people_awaiting_initial_topic;
+    const QString file = window->current_project_path();
+    // A block made on Dora's free line (each case on days of its own, as the file keeps the
+    // blocks of the cases before) awaits its first topic until the project is replaced.
+    const auto make_block = [&](int first_day) {
+        ASSERT_TRUE(window->load_project_from_path(file, true, false));
+        view()->draw_roadmap_grid();
+        QApplication::processEvents();
+        drag(at({"API", 0, 0}, QDate(2026, 3, first_day)),
+             at({"API", 0, 0}, QDate(2026, 3, first_day + 2)));
+        ASSERT_EQ(awaiting.size(), 1u);
+    };
+    make_block(16);
+    ASSERT_TRUE(window->load_project_from_path(file, true, false));
+    EXPECT_TRUE(awaiting.empty()) << "opening a project";
+    make_block(20);
+    window->reset_to_new_project();
+    EXPECT_TRUE(awaiting.empty()) << "a new project";
+    // An undone creation leaves nothing awaiting either.
+    make_block(24);
+    window->undo_last_action();
+    EXPECT_TRUE(awaiting.empty()) << "undo";
+}
+
+// ---- linked work ----
+
+TEST_F(PeopleEditingTest, ADropOrPasteOntoLinkedWorkIsRefusedAndTakenBack) {
+    // Linked work on Bob's line from 03-14 to 03-20.
+    std::vector<std::vector<std::int64_t>> asked_without;
+    window->set_people_ghost_provider([&](const std::vector<std::int64_t>& ignored) {
+        asked_without.push_back(ignored);
+        return std::vector<PeopleGhostSlot>{{{"UI", 1, 0}, QDate(2026, 3, 14), QDate(2026, 3, 20)}};
+    });
+    const std::size_t steps = undo_steps();
+    drag(body_of(7), at({"UI", 1, 0}, QDate(2026, 3, 15)));
+    ASSERT_EQ(boxes(*window).boxes.size(), 1u);
+    EXPECT_EQ(boxes(*window).boxes[0].title, window->t("external_slot_title"));
+    EXPECT_EQ(boxes(*window).boxes[0].text, window->t("external_slot_message"));
+    ASSERT_FALSE(asked_without.empty());
+    EXPECT_EQ(asked_without.back(), std::vector<std::int64_t>{7});
+    EXPECT_EQ(block(7).start, QDate(2026, 3, 4));
+    EXPECT_FALSE(get_block_people_assignment(block(7), "UI"));
+    EXPECT_EQ(undo_steps(), steps);
+
+    // Beside the linked work the same drop stands.
+    drag(body_of(7), at({"UI", 1, 0}, QDate(2026, 3, 23)));
+    EXPECT_EQ(boxes(*window).boxes.size(), 1u);
+    EXPECT_EQ(get_block_people_assignment(block(7), "UI"), (PeopleAssignment{"UI", 1, 0}));
+    EXPECT_EQ(undo_steps(), steps + 1);
+
+    // A paste onto it is taken back too.
+    view()->set_selected_blocks({1});
+    ASSERT_TRUE(interaction().copy_selected_blocks());
+    const std::size_t blocks = window->state().blocks.size();
+    interaction().paste_copied_blocks_at(at({"UI", 1, 0}, QDate(2026, 3, 16)));
+    EXPECT_EQ(boxes(*window).boxes.size(), 2u);
+    EXPECT_EQ(window->state().blocks.size(), blocks);
+    EXPECT_EQ(undo_steps(), steps + 1);
 }

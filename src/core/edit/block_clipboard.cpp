@@ -30,10 +30,18 @@ EditResult delete_blocks(ProjectState& state, const std::vector<std::int64_t>& i
 
 int copy_blocks(const ProjectState& state, const Timeline& timeline,
                 const std::vector<std::int64_t>& ids, CopyBuffer& buffer) {
+    return copy_blocks_from_rows(state, timeline, ids, buffer,
+                                 [&](std::size_t index) { return state.blocks[index].row; });
+}
+
+int copy_blocks_from_rows(const ProjectState& state, const Timeline& timeline,
+                          const std::vector<std::int64_t>& ids, CopyBuffer& buffer,
+                          const std::function<int(std::size_t block_index)>& source_row) {
     const std::unordered_set<std::int64_t> wanted(ids.begin(), ids.end());
     std::vector<CopiedBlock> items;
     std::vector<QDate> starts;
-    for (const auto& block : state.blocks) {
+    for (std::size_t index = 0; index < state.blocks.size(); ++index) {
+        const Block& block = state.blocks[index];
         if (wanted.count(block.id) == 0) {
             continue;
         }
@@ -43,7 +51,7 @@ int copy_blocks(const ProjectState& state, const Timeline& timeline,
         }
         CopiedBlock item;
         item.source_start_index = span->first;
-        item.source_row = block.row;
+        item.source_row = source_row(index);
         item.span = span->last - span->first;
         item.day_count = static_cast<int>(std::min<std::int64_t>(block.start.daysTo(block.end) + 1,
                                                                  std::numeric_limits<int>::max()));
@@ -104,8 +112,7 @@ struct PastePlace {
 };
 
 // Where an item lands, or nothing when it would fall off the timeline, off the rows or onto a
-// group row. In the mode it was copied in, it snaps to whole units; copied in the other mode it
-// keeps its days, so switching between days and weeks never stretches a block to a week.
+// group row.
 std::optional<PastePlace> place_item(const ProjectState& state, const Timeline& timeline,
                                      const CopyBuffer& buffer, const CopiedBlock& item, int row,
                                      int unit) {
@@ -114,31 +121,47 @@ std::optional<PastePlace> place_item(const ProjectState& state, const Timeline& 
         state.rows[static_cast<std::size_t>(target_row)].is_group) {
         return std::nullopt;
     }
+    const auto dates = get_pasted_item_dates(timeline, buffer, item, unit);
+    if (!dates) {
+        return std::nullopt;
+    }
+    return PastePlace{&item, static_cast<int>(target_row), dates->first, dates->second};
+}
+
+}  // namespace
+
+std::string cut_pasted_text(const std::string& text) {
+    return cut_text(text, MAX_PASTED_TEXT_LENGTH);
+}
+
+// In the mode it was copied in, an item snaps to whole units; copied in the other mode it keeps
+// its days, so switching between days and weeks never stretches a block to a week.
+std::optional<std::pair<QDate, QDate>> get_pasted_item_dates(const Timeline& timeline,
+                                                             const CopyBuffer& buffer,
+                                                             const CopiedBlock& item, int unit) {
+    if (unit < 0 || unit >= timeline.unit_count()) {
+        return std::nullopt;
+    }
     const auto& units = timeline.units();
-    PastePlace place{&item, static_cast<int>(target_row), {}, {}};
     if (buffer.mode == timeline.mode()) {
         const std::int64_t first = static_cast<std::int64_t>(unit) + item.start_offset;
         const std::int64_t last = first + item.span;
         if (first < 0 || item.span < 0 || last >= timeline.unit_count()) {
             return std::nullopt;
         }
-        place.start = units[static_cast<std::size_t>(first)].first;
-        place.end = units[static_cast<std::size_t>(last)].last;
-        return place;
+        return std::pair(units[static_cast<std::size_t>(first)].first,
+                         units[static_cast<std::size_t>(last)].last);
     }
     if (item.day_offset < 0 || item.day_count < 1) {
         return std::nullopt;
     }
-    place.start = units[static_cast<std::size_t>(unit)].first.addDays(item.day_offset);
-    place.end = place.start.addDays(item.day_count - 1);
-    if (!timeline.get_unit_index_of_date(place.start) ||
-        !timeline.get_unit_index_of_date(place.end)) {
+    const QDate start = units[static_cast<std::size_t>(unit)].first.addDays(item.day_offset);
+    const QDate end = start.addDays(item.day_count - 1);
+    if (!timeline.get_unit_index_of_date(start) || !timeline.get_unit_index_of_date(end)) {
         return std::nullopt;
     }
-    return place;
+    return std::pair(start, end);
 }
-
-}  // namespace
 
 EditResult paste_blocks(ProjectState& state, const Timeline& timeline, const CopyBuffer& buffer,
                         int row, int unit, std::vector<std::int64_t>& new_ids) {
@@ -180,9 +203,9 @@ EditResult paste_blocks(ProjectState& state, const Timeline& timeline, const Cop
         block.end = place.end;
         // The buffer may come from another project: it is held to this one's teams, a color this
         // project can draw and a bounded text, as a block read from a file would be.
-        block.text = cut_text(item.text, MAX_PASTED_TEXT_LENGTH);
+        block.text = cut_pasted_text(item.text);
         block.color = is_hex_color(item.color) ? item.color : std::string(BLOCK_COLOR);
-        block.link = cut_text(trimmed(item.link), MAX_PASTED_TEXT_LENGTH);
+        block.link = cut_pasted_text(trimmed(item.link));
         block.not_available = item.not_available;
         block.team_tags = sanitize_team_tags(Json(item.team_tags), state.team_tags);
         // Each team's People board takes the block on the first free unassigned line; the blocks

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The block edits of the boards: create, move and resize gestures, the collision test and the
@@ -214,6 +215,20 @@ struct CopyBuffer {
 // copied. Returns how many were.
 int copy_blocks(const ProjectState& state, const Timeline& timeline,
                 const std::vector<std::int64_t>& ids, CopyBuffer& buffer);
+// The same with each block's source row given by source_row (called with the block's list
+// index): the People board copies the display rows its blocks are drawn on.
+int copy_blocks_from_rows(const ProjectState& state, const Timeline& timeline,
+                          const std::vector<std::int64_t>& ids, CopyBuffer& buffer,
+                          const std::function<int(std::size_t block_index)>& source_row);
+
+// The days a buffer item covers when pasted with the pointer over unit: whole units in the mode
+// it was copied in, its own days from the unit's first day in the other. None when it would fall
+// off the timeline.
+std::optional<std::pair<QDate, QDate>> get_pasted_item_dates(const Timeline& timeline,
+                                                             const CopyBuffer& buffer,
+                                                             const CopiedBlock& item, int unit);
+// A text of the buffer cut to MAX_PASTED_TEXT_LENGTH characters (never inside a character).
+std::string cut_pasted_text(const std::string& text);
 
 // Pastes the buffer with the pointer over roadmap row `row` at unit `unit`: items that would
 // fall off the timeline or the rows, or onto a group row, are skipped; pasted blocks are
@@ -246,6 +261,9 @@ struct BlockEditContext {
     std::vector<std::int64_t> pending_overlap;  // the protected blocks; empty: no question
     bool pending_overlap_on_people = false;
     std::optional<PendingCloneOffer> pending_clone_offer;
+    // While the open clone offer is one of a People paste's (which asks about every pasted block
+    // in turn, after a yes as after a no): the pasted blocks still to be asked about, next first.
+    std::optional<std::vector<std::int64_t>> paste_clone_offers_next;
     std::set<std::int64_t> people_awaiting_initial_topic;
 };
 

@@ -1,5 +1,7 @@
 #include "core/edit/edit_session.h"
 
+#include "core/edit/people_edits.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,6 +28,8 @@ EditSession::~EditSession() {
 void EditSession::restore(const Json& data) {
     const ProjectLifecycle::RestoringScope restoring(*lifecycle_);
     state_ = restore_state(state_, data, environment_);
+    // An undone creation takes its block away, and the next block made takes its id.
+    forget_gone_awaiting_blocks(state_, block_edits_.people_awaiting_initial_topic);
 }
 
 bool EditSession::open(const QString& path, std::string& error) {
@@ -38,6 +42,7 @@ bool EditSession::open(const QString& path, std::string& error) {
     environment_.external_base_dir = QFileInfo(path).absoluteDir().absolutePath();
     lifecycle_->start_project_history();
     block_edits_.pending_overlap.clear();
+    block_edits_.people_awaiting_initial_topic.clear();
     restore(*data);
     return true;
 }
@@ -46,6 +51,7 @@ void EditSession::open_data(const Json& data, const QString& base_dir) {
     environment_.external_base_dir = base_dir;
     lifecycle_->start_project_history();
     block_edits_.pending_overlap.clear();
+    block_edits_.people_awaiting_initial_topic.clear();
     restore(data);
 }
 

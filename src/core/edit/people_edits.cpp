@@ -46,17 +46,8 @@ bool people_dev_absent_on(const ProjectState& state, const std::string& team,
     });
 }
 
-namespace {
-
-// One slot of a block: an absence covers every line of its dev (no line).
-struct Slot {
-    std::string team;
-    std::optional<std::int64_t> dev;
-    std::optional<std::int64_t> line;
-};
-
-std::vector<Slot> people_block_slots(const ProjectState& state, const Block& block) {
-    std::vector<Slot> slots;
+std::vector<PeopleSlot> get_people_block_slots(const ProjectState& state, const Block& block) {
+    std::vector<PeopleSlot> slots;
     for (const auto& team : block.team_tags) {
         if (block.not_available) {
             if (const auto dev = get_people_not_available_dev(state, block, team)) {
@@ -72,7 +63,9 @@ std::vector<Slot> people_block_slots(const ProjectState& state, const Block& blo
     return slots;
 }
 
-bool slots_meet(const std::vector<Slot>& a, const std::vector<Slot>& b) {
+namespace {
+
+bool slots_meet(const std::vector<PeopleSlot>& a, const std::vector<PeopleSlot>& b) {
     for (const auto& mine : a) {
         for (const auto& other : b) {
             if (mine.team == other.team && mine.dev == other.dev &&
@@ -91,7 +84,7 @@ OverlapLaneRule people_lane_rule(const ProjectState& state) {
     // may come from a working copy of the list (the shift answer works on one).
     const ProjectState* project = &state;
     return [project](const Block& a, const Block& b) {
-        return slots_meet(people_block_slots(*project, a), people_block_slots(*project, b));
+        return slots_meet(get_people_block_slots(*project, a), get_people_block_slots(*project, b));
     };
 }
 

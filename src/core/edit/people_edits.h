@@ -59,6 +59,17 @@ std::optional<std::int64_t> get_people_not_available_dev(const ProjectState& sta
 bool people_dev_absent_on(const ProjectState& state, const std::string& team,
                           std::int64_t dev_index, const QDate& start, const QDate& end);
 
+// One People slot of a block: (team, dev as read or none, line). An absence's slot has no line:
+// it covers every line of its dev.
+struct PeopleSlot {
+    std::string team;
+    std::optional<std::int64_t> dev;
+    std::optional<std::int64_t> line;
+    bool operator==(const PeopleSlot&) const = default;
+};
+// A block's slots, one per team it has a place for (see people_lane_rule).
+std::vector<PeopleSlot> get_people_block_slots(const ProjectState& state, const Block& block);
+
 // The People lane rule of the collision test and the overlap answers: the blocks' slot sets
 // intersect. A block's slots per team: an absence covers every line of its dev, other blocks
 // stand on (team, dev as read, line) of their assignment. A block without an assignment for a
@@ -270,7 +281,47 @@ EditResult unclone_blocks(ProjectState& state, const std::vector<std::int64_t>& 
                           const std::optional<std::string>& context_team,
                           std::vector<std::int64_t>* selection = nullptr);
 
+// ---- copy and paste ----
+
+// Ctrl+C on the People board: copy_blocks with People display rows of layout as source rows:
+// the smallest row the block is drawn on, else the shown row of the first of its teams' stored
+// lines, else 0.
+int copy_people_blocks(const ProjectState& state, const Timeline& timeline,
+                       const PeopleLayout& layout, const std::vector<std::int64_t>& ids,
+                       CopyBuffer& buffer);
+
+// Ctrl+V on the People board with the pointer over display row `row` of rows (the shown People
+// lines) at unit `unit`. Each item lands on display row row + row_offset; items off the shown
+// lines, on a line of a team the project no longer has, or off the timeline are left out. A
+// pasted block stands on the roadmap row found or made for the item's topic (pasted blocks
+// before it count for room), takes the line's team as its only team and that line as its
+// assignment, and copies text, color, link and the absence flag. new_ids receives the pasted
+// blocks in buffer order. The clone offers (last to first) and the collision test are the
+// caller's, after the paste.
+EditResult paste_people_blocks(ProjectState& state, const Timeline& timeline,
+                               const CopyBuffer& buffer, const std::vector<PeopleRow>& rows,
+                               int row, int unit, std::vector<std::int64_t>& new_ids);
+
+// The clone offer of a paste: the first of candidates (the pasted blocks, last pasted first) that
+// has an identical block to join, its dropped blocks being pasted; rest receives the candidates
+// after it. None when none has one.
+std::optional<PeopleCloneOffer> find_people_paste_clone_offer(
+    const ProjectState& state, const std::vector<std::int64_t>& candidates,
+    const std::vector<std::int64_t>& pasted, std::vector<std::int64_t>* rest = nullptr);
+
+// ---- external ghosts ----
+
+// The ids among ids whose People slots hold a ghost of linked work on a shared day (both ends
+// included). ghosts: laid out with these blocks left out, as a drop or a paste is checked.
+std::vector<std::int64_t> find_people_ghost_collisions(const ProjectState& state,
+                                                       const std::vector<std::int64_t>& ids,
+                                                       const std::vector<PeopleGhostSlot>& ghosts);
+
 // ---- the People block editor ----
+
+// Drops from the awaiting-first-topic set every id that names no block: an undo can take a new
+// block away and hand its id to the next block made.
+void forget_gone_awaiting_blocks(const ProjectState& state, std::set<std::int64_t>& awaiting);
 
 // The commit of the People editor's topic field: a block awaiting its first topic (its id in the
 // set) whose row is still blank moves to the row for the new topic (preferring its blank row,

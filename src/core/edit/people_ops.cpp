@@ -2,6 +2,7 @@
 // assign-to menu, unassigning, absences, the clone offer, splitting and uncloning, and the People
 // block editor's commit. Devs are named by team and position in the team's devs list (null: the
 // team's unassigned lines); a People line by team, dev and line index.
+#include "core/edit/block_support.h"
 #include "core/edit/edit_ops.h"
 #include "core/edit/people_edits.h"
 #include "core/edit/people_support.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <variant>
 
 namespace vantrelle {
@@ -147,6 +149,61 @@ OpOutcome finish_people_drop(EditSession& session, const std::vector<std::int64_
         return OpOutcome{EditResult::unchanged(), {}};
     }
     return OpOutcome{EditResult::unchanged(), ask_people_overlap_question(session, dropped)};
+}
+
+// After a paste (or an answer to one of its clone offers): the offer for the next of candidates
+// that has an identical block, else the overlap question over the pasted blocks still there.
+OpOutcome continue_people_paste(EditSession& session, const std::vector<std::int64_t>& candidates,
+                                const std::vector<std::int64_t>& pasted, EditResult result) {
+    const ProjectState& state = session.state();
+    BlockEditContext& context = session.block_edit_context();
+    std::vector<std::int64_t> rest;
+    if (auto next = find_people_paste_clone_offer(state, candidates, pasted, &rest)) {
+        context.pending_clone_offer = next;
+        context.paste_clone_offers_next = std::move(rest);
+        PendingQuestions pending;
+        pending.clone_offer = std::move(next);
+        return OpOutcome{std::move(result), std::move(pending)};
+    }
+    const std::vector<std::int64_t> left = block_support::existing_ids(state, pasted);
+    if (left.empty()) {
+        return OpOutcome{std::move(result), {}};
+    }
+    return OpOutcome{std::move(result), ask_people_overlap_question(session, left)};
+}
+
+OpOutcome run_people_paste(EditSession& session, const Json& op) {
+    if (!session.editor_enabled()) {
+        return refused(ProjectLifecycle::READER_REFUSAL_REASON);
+    }
+    const CopyBuffer buffer = session.block_edit_context().copy_buffer;
+    if (buffer.empty()) {
+        return refused(EMPTY_COPY_BUFFER_REASON);
+    }
+    const ProjectState& state = session.state();
+    const Timeline timeline = edit_timeline(state);
+    const auto unit = timeline.get_unit_index_of_date(date_argument(op, "date"));
+    if (!unit) {
+        return refused(OFF_GRID_REASON);  // the pointer is not over the timeline
+    }
+    // The line under the pointer, among the lines the board shows with the saved view.
+    const PeopleLayout layout = build_people_layout(state, PeopleLayoutInputs{});
+    const PeopleRowKey key{op.at("team").get<std::string>(), dev_argument(op, "dev"),
+                           op.at("line").get<std::int64_t>()};
+    const auto shown = layout.row_by_key.find(key);
+    if (shown == layout.row_by_key.end()) {
+        return refused(NO_PEOPLE_LINE_REASON);
+    }
+    std::vector<std::int64_t> pasted;
+    EditResult result = session.lifecycle().apply_operation([&](ProjectState& s) {
+        return paste_people_blocks(s, timeline, buffer, layout.rows, shown->second, *unit, pasted);
+    });
+    if (!result.changed()) {
+        return OpOutcome{std::move(result), {}};
+    }
+    // The offers go from the last pasted block to the first.
+    return continue_people_paste(session, {pasted.rbegin(), pasted.rend()}, pasted,
+                                 std::move(result));
 }
 
 // The release of a People gesture whose steps ran.
@@ -309,12 +366,31 @@ OpOutcome run_answer_clone_offer(EditSession& session, const Json& op) {
     }
     const PeopleCloneOffer offer = *context.pending_clone_offer;
     context.pending_clone_offer.reset();
+    const std::optional<std::vector<std::int64_t>> paste_next =
+        std::exchange(context.paste_clone_offers_next, std::nullopt);
     const std::string choice = op.at("choice").get<std::string>();
     if (choice == "no") {
-        return finish_people_drop(session, offer.dropped);
+        return paste_next ? continue_people_paste(session, *paste_next, offer.dropped,
+                                                  EditResult::unchanged())
+                          : finish_people_drop(session, offer.dropped);
     }
     EditResult result = session.lifecycle().apply_follow_up(
         [&](ProjectState& state) { return associate_people_clone_blocks(state, offer); });
+    if (paste_next) {
+        // A paste asks about every pasted block whatever the answer before.
+        if (result.changed() && (choice == "clone") != offer.same_team) {
+            result.notice = offer.same_team ? "clone_offer_joined_as_clone_group"
+                                            : "clone_offer_joined_as_merge";
+        }
+        // The block a pasted one joined stands where the pasted one stood: it is tested for
+        // collisions with the pasted blocks (as the window selects it with them).
+        std::vector<std::int64_t> pasted = offer.dropped;
+        if (result.changed() &&
+            std::find(pasted.begin(), pasted.end(), offer.candidate_id) == pasted.end()) {
+            pasted.push_back(offer.candidate_id);
+        }
+        return continue_people_paste(session, *paste_next, pasted, std::move(result));
+    }
     // The window asks yes or no; the join the offer makes follows from the blocks. A "clone"
     // answer to an offer across teams (or "merge" within one) still joins them, and says how.
     const bool asked_for_group = choice == "clone";
@@ -357,8 +433,10 @@ bool dismiss_clone_offer(EditSession& session) {
         return false;
     }
     // Closing the question is a no: the new block stays on its own, as it was saved. The overlap
-    // question that a no would lead to is closed with it, as any other op closes that one.
+    // question that a no would lead to is closed with it, as any other op closes that one, and so
+    // are the offers a paste had still to ask.
     context.pending_clone_offer.reset();
+    context.paste_clone_offers_next.reset();
     return true;
 }
 
@@ -541,6 +619,42 @@ void register_people_ops(EditOpTable& table) {
             return on_edit_road(
                 session, [&](ProjectState& state) { return unclone_blocks(state, ids, team); });
         },
+    });
+    table.add(EditOp{
+        "people_copy_blocks",
+        R"({"op":"people_copy_blocks","ids":[ids]})",
+        "Ctrl+C on the People board: the blocks fill the copy buffer with the People lines they "
+        "are drawn on (applied when at least one was copied)",
+        [](const Json& op) {
+            return first_problem([&] { return check_only_keys(op, {"ids"}); },
+                                 [&] { return check_block_id_list(op, "ids"); });
+        },
+        [](EditSession& session, const Json& op) {
+            if (!session.editor_enabled()) {
+                return refused(ProjectLifecycle::READER_REFUSAL_REASON);
+            }
+            const auto ids = block_id_list_argument(op, "ids");
+            const ProjectState& state = session.state();
+            const int copied = copy_people_blocks(state, edit_timeline(state),
+                                                  build_people_layout(state, PeopleLayoutInputs{}),
+                                                  ids, session.block_edit_context().copy_buffer);
+            return OpOutcome{EditResult::from_changed(copied > 0), {}};
+        },
+    });
+    table.add(EditOp{
+        "people_paste",
+        R"({"op":"people_paste","team":T,"dev":D|null,"line":L,"date":DATE})",
+        "Ctrl+V on the People board with the pointer over line L of dev D of team T at the unit "
+        "holding DATE; then the clone offer of each pasted block, last first",
+        [](const Json& op) {
+            return first_problem(
+                [&] {
+                    return check_only_keys(op, {"team", "dev", "line", "date"});
+                },
+                [&] { return check_text(op, "team"); }, [&] { return check_dev(op, "dev"); },
+                [&] { return check_line(op, "line"); }, [&] { return check_date(op, "date"); });
+        },
+        run_people_paste,
     });
     table.add(EditOp{
         "people_edit_block",

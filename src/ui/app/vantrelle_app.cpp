@@ -1,4 +1,5 @@
 #include "ui/app/vantrelle_app.h"
+#include "ui/boards/people/people_interaction.h"
 
 #include "core/model/json_read.h"
 
@@ -313,6 +314,9 @@ void VantrelleApp::close_inline_editors(bool keep_text) {
     if (topics_view_ != nullptr) {
         topics_view_->interaction().close_block_text_editor(keep_text);
         topics_view_->rows().close_row_topic_editor(keep_text);
+    }
+    if (PeopleInteraction* people = people_interaction()) {
+        people->close_block_editor(keep_text);
     }
 }
 

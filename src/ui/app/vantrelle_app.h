@@ -55,6 +55,8 @@ class TopicsBoardView;
 class PeopleBoardView;
 struct PeopleBoardHost;
 struct PeopleHit;
+class PeopleInteraction;
+struct PeopleEditingHost;
 struct TopicsBoardHost;
 class TimeSummaryBoardView;
 struct SummaryPeopleTarget;
@@ -310,6 +312,17 @@ public:
     }
     static constexpr int PEOPLE_TARGET_FOCUS_DELAY_MS = 90;
     PeopleBoardView* people_view() const { return people_view_; }
+    // The People board's editing (vantrelle_app_people.cpp); null before the layout is built.
+    PeopleInteraction* people_interaction() const;
+    // The ghosts of linked files' work on the People lines, laid out with the ignored blocks left
+    // out. The linked files give them; until a provider is set there are none.
+    using PeopleGhostProvider =
+        std::function<std::vector<PeopleGhostSlot>(const std::vector<std::int64_t>& ignored)>;
+    std::vector<PeopleGhostSlot> get_external_people_ghosts(
+        const std::vector<std::int64_t>& ignored) const;
+    void set_people_ghost_provider(PeopleGhostProvider provider) {
+        people_ghost_provider_ = std::move(provider);
+    }
     // The board the canvases show: the view of the state's board mode (none while that board has
     // no view yet).
     BoardView* active_board() const { return active_board_; }
@@ -357,6 +370,7 @@ private:
     TopicsBoardHost make_topics_board_host();
     void build_time_summary_view();
     PeopleBoardHost make_people_board_host();  // vantrelle_app_people.cpp
+    PeopleEditingHost make_people_editing_host();
     BoardView* board_view_for(BoardMode mode) const;
     // Makes the board of the state's mode the active one (no redraw).
     void show_board_of_mode();
@@ -451,6 +465,7 @@ private:
     QPointer<LinkPopup> link_popup_;
     UrlOpener url_opener_ = desktop_url_opener();
     PeopleMenuExtension people_menu_extension_;
+    PeopleGhostProvider people_ghost_provider_;
     BlockMenuContext block_menu_context_;
 };
 

@@ -3,6 +3,8 @@
 // key dispatch to the board that is shown. The rules are the boards' and the core's.
 #include "core/edit/block_edits.h"
 #include "ui/app/vantrelle_app.h"
+#include "ui/boards/people/people_board_view.h"
+#include "ui/boards/people/people_interaction.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
 
@@ -43,10 +45,16 @@ bool VantrelleApp::delete_selected_blocks() {
 }
 
 bool VantrelleApp::copy_selected_blocks() {
+    if (active_board_ != nullptr && active_board_ == people_view_ && people_interaction()) {
+        return people_interaction()->copy_selected_blocks();
+    }
     return active_board_ == topics_view_ && topics_view_->interaction().copy_selected_blocks();
 }
 
 bool VantrelleApp::paste_copied_blocks() {
+    if (active_board_ != nullptr && active_board_ == people_view_ && people_interaction()) {
+        return people_interaction()->paste_copied_blocks();
+    }
     return active_board_ == topics_view_ && topics_view_->interaction().paste_copied_blocks();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
 #include "ui/boards/people/people_board_view.h"
+#include "ui/boards/people/people_interaction.h"
 #include "ui/boards/summary/time_summary_board_view.h"
 #include "ui/boards/topics/dependence_picker.h"
 #include "ui/boards/topics/topics_board_view.h"
@@ -251,6 +252,7 @@ bool VantrelleApp::gesture_in_progress() const {
 
 bool VantrelleApp::is_inline_editor_open() const {
     return is_block_text_editor_open() ||
+           (people_interaction() != nullptr && people_interaction()->block_editor() != nullptr) ||
            (topics_view_ != nullptr && topics_view_->rows().topic_editor() != nullptr);
 }
 

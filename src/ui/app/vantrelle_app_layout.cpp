@@ -57,18 +57,7 @@ void VantrelleApp::build_layout() {
     // The People board's editing plugs into its view; it shares the window's block edit context
     // and asks its questions through the window's message boxes.
     auto* people_editing = new PeopleInteraction(*people_view_, people_view_);
-    PeopleEditingHost people_host;
-    people_host.context = [this]() -> BlockEditContext& { return block_edit_context(); };
-    people_host.ask_yes_no = [this](const QString& title, const QString& text) {
-        return message_boxes_->ask_yes_no(this, title, text);
-    };
-    people_host.open_block_menu = [this](const PeopleHit& hit, QPoint global) {
-        open_people_block_context_menu(hit, global);
-    };
-    people_host.open_empty_cell_menu = [this](const PeopleHit& hit, QPoint global) {
-        open_people_empty_cell_context_menu(hit, global);
-    };
-    people_editing->set_editing_host(std::move(people_host));
+    people_editing->set_editing_host(make_people_editing_host());
     setCentralWidget(central);
 
     build_ribbon_sections();

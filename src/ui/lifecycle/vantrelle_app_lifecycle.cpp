@@ -9,10 +9,12 @@
 #include <QTimer>
 
 #include "core/edit/block_edits.h"
+#include "core/edit/people_edits.h"
 #include "core/model/constants.h"
 #include "core/model/state_json.h"
 #include "ui/app/vantrelle_app.h"
 #include "ui/board/board_grid.h"
+#include "ui/boards/people/people_interaction.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
 #include "ui/lifecycle/missing_project_popup.h"
@@ -73,6 +75,8 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     missing_project_path_.clear();
     lifecycle_->start_project_history();
     forget_people_line_keys();
+    // The awaiting set is the open project's; after a load a blank row's first topic renames it.
+    block_edit_context().people_awaiting_initial_topic.clear();
     if (restore_project_state(*data, false)) {
         // Restoring took data over from linked files: written with auto-save, else marked
         // unsaved so that closing asks; nothing in the Reader.
@@ -110,6 +114,8 @@ void VantrelleApp::reset_to_new_project() {
         state_ = make_new_project_state(state_, today_);
         // The copy buffer outlives opening another project, but not a new one.
         block_edit_context().copy_buffer = {};
+        // Blocks of the last project await nothing here: their ids name other blocks now.
+        block_edit_context().people_awaiting_initial_topic.clear();
         project_file_.remove_project_asset_dirs();
         project_file_.clear_caches();
         if (layout_built_) {
@@ -223,7 +229,8 @@ void VantrelleApp::undo_last_action() {
 }
 
 bool VantrelleApp::is_block_text_editor_open() const {
-    return topics_view_ != nullptr && topics_view_->interaction().is_block_text_editor_open();
+    return (topics_view_ != nullptr && topics_view_->interaction().is_block_text_editor_open()) ||
+           (people_interaction() != nullptr && people_interaction()->block_editor() != nullptr);
 }
 
 // ---- start-up prompts ----
@@ -279,6 +286,8 @@ void VantrelleApp::restore_undo_snapshot(const Json& snapshot) {
         board_grid_ != nullptr ? board_grid_->horizontal_scroll_bar() : nullptr;
     const int horizontal_value = horizontal != nullptr ? horizontal->value() : 0;
     restore_project_state(snapshot, false);
+    // An undone creation takes its block away, and the next block made takes its id.
+    forget_gone_awaiting_blocks(state_, block_edit_context().people_awaiting_initial_topic);
     redraw_after_change();
     if (horizontal != nullptr) {
         horizontal->setValue(horizontal_value);

@@ -1,14 +1,17 @@
 #include "ui/boards/people/people_interaction.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
 #include "board/topics/block_gesture.h"
 #include "core/edit/block_support.h"
 #include "core/lifecycle/project_lifecycle.h"
+#include "ui/board/board_grid.h"
 #include "ui/boards/people/people_block_editor.h"
 #include "ui/boards/people/people_board_view.h"
 #include "ui/boards/people/people_menus.h"
@@ -18,6 +21,14 @@ namespace vantrelle {
 PeopleInteraction::PeopleInteraction(PeopleBoardView& view, QObject* parent)
     : QObject(parent), view_(view), view_alive_(&view) {
     view_.set_canvas_input(this);
+    // The block editor stays over its block while the board scrolls under it, as the Topics
+    // board's does: what was typed stays in front of the block it belongs to.
+    if (BoardGrid* grid = view_.grid()) {
+        connect(grid->horizontal_scroll_bar(), &QScrollBar::valueChanged, this,
+                [this] { place_block_editor(); });
+        connect(grid->vertical_scroll_bar(), &QScrollBar::valueChanged, this,
+                [this] { place_block_editor(); });
+    }
 }
 
 PeopleInteraction::~PeopleInteraction() {
@@ -273,6 +284,14 @@ void PeopleInteraction::release_drop(const std::vector<std::int64_t>& dropped,
                                      const std::optional<std::string>& created_team,
                                      QPoint global) {
     ProjectLifecycle& lifecycle = view_.host().lifecycle();
+    // Linked work on the lines the blocks landed on refuses the whole gesture. (Making room on
+    // the topic rows, the first step of a drop, never changes a People line, so the check can
+    // come first.)
+    if (meets_external_ghosts(dropped)) {
+        lifecycle.revert_drag();
+        redraw();
+        return;
+    }
     bool finished = false;
     if (lifecycle.drag_recorded()) {
         lifecycle.drag_operation([&](ProjectState& s) {
@@ -416,6 +435,99 @@ void PeopleInteraction::add_people_menu_entries(QMenu& menu,
         context_team);
 }
 
+bool PeopleInteraction::meets_external_ghosts(const std::vector<std::int64_t>& ids) {
+    if (!host_.external_ghosts) {
+        return false;
+    }
+    const std::vector<PeopleGhostSlot> ghosts = host_.external_ghosts(ids);
+    if (find_people_ghost_collisions(state(), ids, ghosts).empty()) {
+        return false;
+    }
+    if (host_.show_information) {
+        host_.show_information(t("external_slot_title"), t("external_slot_message"));
+    }
+    return true;
+}
+
+// ---- copy and paste ----
+
+bool PeopleInteraction::copy_selected_blocks() {
+    const std::vector<std::int64_t> ids = selection();
+    if (!editor_enabled() || ids.empty()) {
+        return false;
+    }
+    return copy_people_blocks(state(), view_.timeline(), view_.layout().people, ids,
+                              context().copy_buffer) > 0;
+}
+
+std::optional<QPoint> PeopleInteraction::canvas_pointer_position() const {
+    if (pointer_position_) {
+        return pointer_position_();
+    }
+    BoardGrid* grid = view_.grid();
+    if (grid == nullptr) {
+        return std::nullopt;
+    }
+    const QWidget* canvas = grid->canvas(BoardGrid::BOARD);
+    const QPoint position = canvas->mapFromGlobal(QCursor::pos());
+    if (!canvas->isVisible() || !canvas->rect().contains(position)) {
+        return std::nullopt;
+    }
+    return position;
+}
+
+bool PeopleInteraction::paste_copied_blocks() {
+    const std::optional<QPoint> position = canvas_pointer_position();
+    return position && paste_copied_blocks_at(*position);
+}
+
+bool PeopleInteraction::paste_copied_blocks_at(QPoint position) {
+    const bool project_open =
+        host_.project_open ? host_.project_open() : view_.host().lifecycle().has_project();
+    if (!editor_enabled() || !project_open || editor_ || context().copy_buffer.empty()) {
+        return false;
+    }
+    const PeopleHit hit = view_.people_hit(BoardGrid::BOARD, position);
+    if (hit.people_row < 0 || hit.unit < 0) {
+        return false;  // not over a line and a unit of the board
+    }
+    const Timeline timeline = view_.timeline();
+    const CopyBuffer buffer = context().copy_buffer;
+    // The lines as drawn at the last redraw: the ones under the pointer.
+    const std::vector<PeopleRow> rows = view_.layout().people.rows;
+    ProjectLifecycle& lifecycle = view_.host().lifecycle();
+    std::vector<std::int64_t> pasted;
+    const EditResult result = lifecycle.apply_operation([&](ProjectState& s) {
+        return paste_people_blocks(s, timeline, buffer, rows, hit.people_row, hit.unit, pasted);
+    });
+    if (!result.changed()) {
+        return false;
+    }
+    // Each pasted block, last to first, may join an identical one; the paste's undo step covers
+    // the joins. Then the pasted blocks still there are selected with what the joins selected.
+    std::set<std::int64_t> selected;
+    for (auto it = pasted.rbegin(); it != pasted.rend(); ++it) {
+        const auto index = block_support::find_block_index(state(), *it);
+        if (index && !state().blocks[*index].team_tags.empty() &&
+            offer_clone_association(*it, state().blocks[*index].team_tags.front())) {
+            selected.insert(view_.selected_blocks().begin(), view_.selected_blocks().end());
+        }
+    }
+    const std::vector<std::int64_t> kept = block_support::existing_ids(state(), pasted);
+    selected.insert(kept.begin(), kept.end());
+    const std::vector<std::int64_t> still =
+        block_support::existing_ids(state(), {selected.begin(), selected.end()});
+    select({still.begin(), still.end()});
+    // A block a pasted one joined stands where the pasted one stood: the selection is what the
+    // paste put on the board.
+    if (meets_external_ghosts(still)) {
+        lifecycle.undo_last_action(false);
+        return true;
+    }
+    ask_overlap(still, view_.grid()->canvas(BoardGrid::BOARD)->mapToGlobal(position));
+    return true;
+}
+
 // ---- the People block editor ----
 
 bool PeopleInteraction::open_block_editor(std::int64_t block_id, const std::string& team) {
@@ -437,18 +549,32 @@ bool PeopleInteraction::open_block_editor(std::int64_t block_id, const std::stri
                                   ? state().rows[static_cast<std::size_t>(row)].topic
                                   : std::string();
     QWidget* canvas = view_.grid()->canvas(BoardGrid::BOARD);
-    const QRect rect(drawn->x_start - view_.scroll_x(), drawn->y_start - view_.scroll_y(),
-                     std::max(120, drawn->x_end - drawn->x_start), drawn->y_end - drawn->y_start);
     editor_ =
         new PeopleBlockEditor(canvas, block_id, team, QString::fromStdString(topic),
                               QString::fromStdString(block.text), view_.layout().line_height());
-    editor_->setGeometry(rect);
+    place_block_editor();
     // Closing from inside the editor's own key handler: the editor is deleted later.
     editor_->on_commit = [this] { close_block_editor(true); };
     editor_->on_cancel = [this] { close_block_editor(false); };
     editor_->show();
     editor_->focus_text();
     return true;
+}
+
+void PeopleInteraction::place_block_editor() {
+    if (!editor_) {
+        return;
+    }
+    const auto& blocks = view_.layout().blocks;
+    const auto drawn = std::find_if(blocks.begin(), blocks.end(), [&](const auto& record) {
+        return record.block_id == editor_->block_id() && record.team_tag == editor_->team();
+    });
+    if (drawn == blocks.end()) {
+        return;  // the block is not drawn at the moment: the editor stays where it was
+    }
+    editor_->setGeometry(drawn->x_start - view_.scroll_x(), drawn->y_start - view_.scroll_y(),
+                         std::max(120, drawn->x_end - drawn->x_start),
+                         drawn->y_end - drawn->y_start);
 }
 
 void PeopleInteraction::close_block_editor(bool save) {

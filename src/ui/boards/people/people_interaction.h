@@ -35,6 +35,14 @@ struct PeopleEditingHost {
     // on a line off any block.
     std::function<void(const PeopleHit& hit, QPoint global)> open_block_menu;
     std::function<void(const PeopleHit& hit, QPoint global)> open_empty_cell_menu;
+    // An information box through the window's message boxes (a drop or paste onto linked work).
+    std::function<void(const QString& title, const QString& text)> show_information;
+    // The ghosts of linked files' work on the People lines, laid out with the given blocks left
+    // out; empty: none.
+    std::function<std::vector<PeopleGhostSlot>(const std::vector<std::int64_t>& ignored)>
+        external_ghosts;
+    // Whether a project is open (a paste needs one); empty: the lifecycle's answer.
+    std::function<bool()> project_open;
 };
 
 // The People board's pointer editing: press, drag and drop of the create, move and resize
@@ -82,6 +90,19 @@ public:
     // The overlap question left by the last drop, none when it was answered or none was asked.
     QMenu* overlap_menu() const;
 
+    // ---- copy and paste ----
+    // Ctrl+C: the selected blocks fill the copy buffer with the People lines they are drawn on.
+    // False when nothing was copied.
+    bool copy_selected_blocks();
+    // Ctrl+V: pastes at the pointer; nothing when the pointer is off the board canvas.
+    bool paste_copied_blocks();
+    // Ctrl+V with the pointer at a point of the board canvas (widget coordinates).
+    bool paste_copied_blocks_at(QPoint position);
+    // Where the pointer is on the board canvas, none when off it (tests give their own).
+    void set_pointer_position(std::function<std::optional<QPoint>()> position) {
+        pointer_position_ = std::move(position);
+    }
+
 private:
     enum class Mode { None, CreatePending, Create, Move, Resize };
     struct Gesture {
@@ -103,6 +124,11 @@ private:
     void release_drop(const std::vector<std::int64_t>& dropped,
                       const std::optional<std::string>& created_team, QPoint global);
     void ask_overlap(const std::vector<std::int64_t>& dropped, QPoint global);
+    // Whether the blocks stand on linked work; if so says so, for the caller to take the drop or
+    // paste back.
+    bool meets_external_ghosts(const std::vector<std::int64_t>& ids);
+    std::optional<QPoint> canvas_pointer_position() const;
+    void place_block_editor();
     EditResult on_selection(
         const std::function<EditResult(ProjectState&, const std::vector<std::int64_t>&)>& edit);
     QString t(const char* key) const;
@@ -116,6 +142,7 @@ private:
     Gesture gesture_;
     QPointer<QMenu> overlap_menu_;
     QPointer<PeopleBlockEditor> editor_;
+    std::function<std::optional<QPoint>()> pointer_position_;
 };
 
 }  // namespace vantrelle
