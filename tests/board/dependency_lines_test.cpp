@@ -427,3 +427,48 @@ TEST(DependencyLines, TopicsLayoutCarriesTheDrawing) {
     input.interactive_drag = true;
     EXPECT_TRUE(build_topics_layout(input).dependencies.lines.empty());
 }
+
+TEST(DependencyLines, ManyMissingRoutesAreEachTheRouteOfTheirBlocks) {
+    // Enough lines that the routes are made on several threads; every route must still be the
+    // one its two blocks give alone, in its own slot, with or without some routes already kept.
+    Board board;
+    board.show_all = true;
+    constexpr int count = 600;
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::int64_t> parents;
+        // Chains of 50 blocks, so a selection reaches only the lines of its own chain.
+        if (i % 50 != 0) {
+            parents.push_back(i);  // the block before
+        }
+        if (i % 50 >= 7 && i % 3 == 0) {
+            parents.push_back(i - 6);
+        }
+        board.state.blocks.push_back(block(i + 1, parents));
+        board.draw(i + 1, (i * 7) % 40, (i * 13) % 90);
+    }
+    std::vector<RouteRect> rects;
+    for (const DependencyEnd& end : board.records) {
+        rects.push_back(end.rect);
+    }
+    const RouteObstacleIndex index(rects, 0, L);
+
+    DependencyRouteCache cache;
+    Board partly_kept = board;
+    partly_kept.cache = &cache;
+    partly_kept.show_all = false;
+    partly_kept.selected = {5, 300};  // keeps the routes of a few lines
+    ASSERT_LT(partly_kept.build().routes.size(), 200u);
+    partly_kept.show_all = true;
+    partly_kept.selected.clear();
+
+    for (const Board* which : {&board, &partly_kept}) {
+        const DependencyDrawing drawing = which->build();
+        ASSERT_GT(drawing.lines.size(), 650u);
+        for (const DependencyLine& line : drawing.lines) {
+            const RoutePoints alone = build_dependency_route(index, std::size_t(line.parent_record),
+                                                             std::size_t(line.child_record), L);
+            ASSERT_EQ(drawing.routes[std::size_t(line.route)].points, alone)
+                << line.parent_id << " -> " << line.child_id;
+        }
+    }
+}

@@ -1,12 +1,18 @@
 #include "board/dependencies/dependency_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "core/dependencies/dependency_rules.h"
@@ -301,6 +307,71 @@ constexpr double LINE_BAND_HEIGHT = 256;
 // Bands are capped so bounds far off the board cannot make the index large.
 constexpr double MAX_LINE_BANDS = 1 << 16;
 
+// A route the cache lacks: where it goes in the drawing's routes, and its two blocks' records.
+struct MissingRoute {
+    std::size_t slot = 0;
+    std::size_t parent = 0;
+    std::size_t child = 0;
+};
+
+// Fewer routes than this per extra thread are made on the calling thread alone: starting a
+// thread costs about as much as a few short routes.
+constexpr std::size_t MIN_ROUTES_PER_THREAD = 64;
+constexpr unsigned MAX_ROUTE_THREADS = 8;
+// Routes are handed out in runs of this many, so a thread that drew long routes does not hold
+// the others up at the end.
+constexpr std::size_t ROUTE_RUN = 16;
+
+// Makes the missing routes. Each route is a pure function of the read-only obstacle index and its
+// two blocks (the search scratch is per thread), so the routes are the same whichever thread
+// makes them and in whatever order.
+void route_missing(const RouteObstacleIndex& obstacles, std::span<const MissingRoute> missing,
+                   int line_height, std::vector<DependencyRoute>& routes) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_mutex;
+    const auto work = [&] {
+        try {
+            for (;;) {
+                const std::size_t begin = next.fetch_add(ROUTE_RUN);
+                if (begin >= missing.size()) {
+                    return;
+                }
+                const std::size_t end = std::min(begin + ROUTE_RUN, missing.size());
+                for (std::size_t i = begin; i < end; ++i) {
+                    const MissingRoute& route = missing[i];
+                    routes[route.slot] = make_route(
+                        build_dependency_route(obstacles, route.parent, route.child, line_height));
+                }
+            }
+        } catch (...) {
+            next.store(missing.size());  // the others stop at their next run
+            const std::lock_guard lock(failure_mutex);
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>(std::min(cores, MAX_ROUTE_THREADS) - 1,
+                                                      missing.size() / MIN_ROUTES_PER_THREAD);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(helpers);
+        try {
+            for (std::size_t k = 0; k < helpers; ++k) {
+                threads.emplace_back(work);
+            }
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones started and this one make the rest.
+        }
+        work();
+    }  // joined here
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 void index_line_bands(DependencyDrawing& drawing) {
     drawing.band_offsets.clear();
     drawing.band_lines.clear();
@@ -495,13 +566,14 @@ DependencyDrawing build_lines(const DependencyDrawingInput& input) {
         }
     }
 
-    // The obstacle index is made only when a route is missing from the cache.
-    std::optional<RouteObstacleIndex> obstacles;
     if (input.route_cache != nullptr) {
         input.route_cache->use_geometry(input.records, input.rows_top, input.line_height);
     }
+    // Lines first, routes after: the routes the cache lacks are then made together, on every
+    // core, in one pass over the obstacle index.
     std::unordered_map<DependencyRouteKey, int, DependencyRouteKeyHash> route_of;
     route_of.reserve(relations.size());
+    std::vector<MissingRoute> missing;
     const auto add_line = [&](const Relation& relation, DependencyLineKind kind) {
         const RouteRect& parent =
             input.records[static_cast<std::size_t>(relation.parent_record)].rect;
@@ -515,20 +587,10 @@ DependencyDrawing build_lines(const DependencyDrawingInput& input) {
             if (known != nullptr) {
                 drawing.routes.push_back(*known);
             } else {
-                if (!obstacles) {
-                    std::vector<RouteRect> rects;
-                    rects.reserve(input.records.size());
-                    for (const DependencyEnd& record : input.records) {
-                        rects.push_back(record.rect);
-                    }
-                    obstacles.emplace(std::move(rects), input.rows_top, input.line_height);
-                }
-                drawing.routes.push_back(make_route(build_dependency_route(
-                    *obstacles, static_cast<std::size_t>(relation.parent_record),
-                    static_cast<std::size_t>(relation.child_record), input.line_height)));
-                if (input.route_cache != nullptr) {
-                    input.route_cache->store(key, drawing.routes.back());
-                }
+                missing.push_back({drawing.routes.size(),
+                                   static_cast<std::size_t>(relation.parent_record),
+                                   static_cast<std::size_t>(relation.child_record)});
+                drawing.routes.emplace_back();
             }
         }
         drawing.lines.push_back({kind, relation.parent_id, relation.child_id,
@@ -540,22 +602,40 @@ DependencyDrawing build_lines(const DependencyDrawingInput& input) {
             add_line(relation, DependencyLineKind::All);
         }
     }
-    if (selected.empty()) {
-        return drawing;
-    }
-    const auto is_selected = [&](const Relation& relation) {
-        // The selection holds whole clone groups, so a group meets it when one id is in it.
-        return selected.contains(relation.parent_id) || selected.contains(relation.child_id);
-    };
-    for (const Relation& relation : relations) {
-        if (!is_selected(relation) && connected[static_cast<std::size_t>(relation.parent_group)] &&
-            connected[static_cast<std::size_t>(relation.child_group)]) {
-            add_line(relation, DependencyLineKind::Related);
+    if (!selected.empty()) {
+        const auto is_selected = [&](const Relation& relation) {
+            // The selection holds whole clone groups, so a group meets it when one id is in it.
+            return selected.contains(relation.parent_id) || selected.contains(relation.child_id);
+        };
+        for (const Relation& relation : relations) {
+            if (!is_selected(relation) &&
+                connected[static_cast<std::size_t>(relation.parent_group)] &&
+                connected[static_cast<std::size_t>(relation.child_group)]) {
+                add_line(relation, DependencyLineKind::Related);
+            }
+        }
+        for (const Relation& relation : relations) {
+            if (is_selected(relation)) {
+                add_line(relation, DependencyLineKind::Selected);
+            }
         }
     }
-    for (const Relation& relation : relations) {
-        if (is_selected(relation)) {
-            add_line(relation, DependencyLineKind::Selected);
+
+    if (!missing.empty()) {
+        // The obstacle index is made only when a route is missing from the cache.
+        std::vector<RouteRect> rects;
+        rects.reserve(input.records.size());
+        for (const DependencyEnd& record : input.records) {
+            rects.push_back(record.rect);
+        }
+        const RouteObstacleIndex obstacles(std::move(rects), input.rows_top, input.line_height);
+        route_missing(obstacles, missing, input.line_height, drawing.routes);
+        if (input.route_cache != nullptr) {
+            for (const MissingRoute& route : missing) {
+                const DependencyEnd& parent = input.records[route.parent];
+                const DependencyEnd& child = input.records[route.child];
+                input.route_cache->store({parent.rect, child.rect}, drawing.routes[route.slot]);
+            }
         }
     }
     return drawing;
