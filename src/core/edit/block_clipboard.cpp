@@ -134,6 +134,19 @@ std::string cut_pasted_text(const std::string& text) {
     return cut_text(text, MAX_PASTED_TEXT_LENGTH);
 }
 
+Block block_support::make_pasted_block(ProjectState& state, const CopiedBlock& item,
+                                       const QDate& start, const QDate& end) {
+    Block block;
+    block.id = state.create_block_id();
+    block.start = start;
+    block.end = end;
+    block.text = cut_pasted_text(item.text);
+    block.color = is_hex_color(item.color) ? item.color : std::string(BLOCK_COLOR);
+    block.link = cut_pasted_text(trimmed(item.link));
+    block.not_available = item.not_available;
+    return block;
+}
+
 // In the mode it was copied in, an item snaps to whole units; copied in the other mode it keeps
 // its days, so switching between days and weeks never stretches a block to a week.
 std::optional<std::pair<QDate, QDate>> get_pasted_item_dates(const Timeline& timeline,
@@ -196,17 +209,9 @@ EditResult paste_blocks(ProjectState& state, const Timeline& timeline, const Cop
     UnassignedLineIndex lines(state, teams);
     for (const auto& place : places) {
         const CopiedBlock& item = *place.item;
-        Block block;
-        block.id = state.create_block_id();
+        Block block = block_support::make_pasted_block(state, item, place.start, place.end);
         block.row = place.row;
-        block.start = place.start;
-        block.end = place.end;
-        // The buffer may come from another project: it is held to this one's teams, a color this
-        // project can draw and a bounded text, as a block read from a file would be.
-        block.text = cut_pasted_text(item.text);
-        block.color = is_hex_color(item.color) ? item.color : std::string(BLOCK_COLOR);
-        block.link = cut_pasted_text(trimmed(item.link));
-        block.not_available = item.not_available;
+        // Held to this project's teams, as a block read from a file would be.
         block.team_tags = sanitize_team_tags(Json(item.team_tags), state.team_tags);
         // Each team's People board takes the block on the first free unassigned line; the blocks
         // pasted before it count, so two pasted blocks never share a line and a day.

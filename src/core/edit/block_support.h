@@ -9,7 +9,11 @@
 #include <unordered_set>
 #include <vector>
 
-// Small helpers the block edit files share: finding blocks by id and day arithmetic.
+namespace vantrelle {
+struct CopiedBlock;
+}
+
+// Small helpers the block edit files share: finding blocks by id, day arithmetic, pasted blocks.
 namespace vantrelle::block_support {
 
 // The position of the block with that id in the block list (ids are unique once restored).
@@ -30,5 +34,11 @@ inline bool block_ids_available(const ProjectState& state, std::size_t count) {
 inline bool share_a_day(const Block& a, const Block& b) {
     return a.start <= b.end && b.start <= a.end;
 }
+
+// A pasted block on the given days, with a fresh id: the buffer may come from another project,
+// so its text and link are cut to this one's limits and a color it cannot draw becomes the
+// default, as a block read from a file would be. Row, teams and People lines are the caller's.
+Block make_pasted_block(ProjectState& state, const CopiedBlock& item, const QDate& start,
+                        const QDate& end);
 
 }  // namespace vantrelle::block_support

@@ -102,19 +102,11 @@ EditResult paste_people_blocks(ProjectState& state, const Timeline& timeline,
     for (const auto& place : places) {
         const CopiedBlock& item = *place.item;
         const PeopleRowKey& key = place.line->key;
-        Block block;
-        block.id = state.create_block_id();
+        Block block = block_support::make_pasted_block(state, item, place.start, place.end);
         // The blocks pasted before this one are in the list already, so two pasted blocks with
         // one topic never share a roadmap row on a day.
         block.row = get_or_create_topic_row_for_people_block(
             state, item.topic_text, place.start, place.end, std::nullopt, std::nullopt, false);
-        block.start = place.start;
-        block.end = place.end;
-        // The buffer may come from another project: held to the limits of this one.
-        block.text = cut_pasted_text(item.text);
-        block.color = is_hex_color(item.color) ? item.color : std::string(BLOCK_COLOR);
-        block.link = cut_pasted_text(trimmed(item.link));
-        block.not_available = item.not_available;
         block.team_tags = {key.team_tag};
         set_block_people_assignment(state, block, key.team_tag, key.dev_index, key.line_index);
         new_ids.push_back(block.id);
