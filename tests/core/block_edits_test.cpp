@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "block_fixtures.h"
 #include "test_support.h"
 
 using namespace vantrelle;
+using vantrelle::test::find_block;
 using vantrelle::test::j;
 
 namespace {
@@ -45,18 +47,9 @@ ProjectState load(const Json& data) {
     return restore_state(ProjectState{}, data);
 }
 
-const Block* find(const ProjectState& state, std::int64_t id) {
-    for (const auto& block : state.blocks) {
-        if (block.id == id) {
-            return &block;
-        }
-    }
-    return nullptr;
-}
-
 // "row:start..end" of a block, "gone" when it does not exist.
 std::string where(const ProjectState& state, std::int64_t id) {
-    const Block* block = find(state, id);
+    const Block* block = find_block(state, id);
     if (block == nullptr) {
         return "gone";
     }
@@ -326,7 +319,8 @@ TEST(BlockResize, TheEdgeSnapsToThePointersUnitAndTheBlockNeverInverts) {
     for (const auto& c : cases) {
         ProjectState state = load(project(c.mode, three_blocks()));
         const Timeline timeline = edit_timeline(state);
-        const auto span = *timeline.get_block_unit_span(find(state, 1)->start, find(state, 1)->end);
+        const auto span =
+            *timeline.get_block_unit_span(find_block(state, 1)->start, find_block(state, 1)->end);
         auto drag = BlockResizeDrag::begin(state, 1, c.edge,
                                            c.edge == BlockEdge::Left ? span.first : span.last);
         ASSERT_TRUE(drag) << c.name;
@@ -503,14 +497,15 @@ TEST(BlockReplace, CutsTheOthersKeepingTheFirstPiecesIdCloneAssignmentsAndDepend
         << "the pieces stand where the cut block stood; the covered block is gone";
     EXPECT_EQ(where(state, 2), "0:2026-03-02..2026-03-09");
     EXPECT_EQ(where(state, next), "0:2026-03-13..2026-03-20");
-    const Block& first = *find(state, 2);
-    const Block& second = *find(state, next);
+    const Block& first = *find_block(state, 2);
+    const Block& second = *find_block(state, next);
     EXPECT_EQ(first.clone_group_id, Json(7));
     EXPECT_TRUE(second.clone_group_id.is_null());
     EXPECT_EQ(first.people_assignments.at("UI").line_index, 2);
     EXPECT_EQ(second.depends_on.size(), 1u) << "a piece is a copy: its own parents stay";
-    EXPECT_EQ(find(state, 6)->depends_on.size(), 1u);
-    EXPECT_EQ(find(state, 6)->depends_on.front().parent_id, 2) << "the entry on 3 went with it";
+    EXPECT_EQ(find_block(state, 6)->depends_on.size(), 1u);
+    EXPECT_EQ(find_block(state, 6)->depends_on.front().parent_id, 2)
+        << "the entry on 3 went with it";
     EXPECT_EQ(where(state, 4), "0:2026-03-25..2026-03-26");
     EXPECT_EQ(where(state, 5), "3:2026-03-10..2026-03-12");
     EXPECT_EQ(where(state, 8), "3:2026-03-02..2026-03-20");
@@ -586,8 +581,8 @@ TEST(BlockDelete, RemovesTheBlocksAndTheDependencesOnThem) {
     ProjectState state = load(project("days", blocks));
     EXPECT_EQ(delete_blocks(state, {1, 99}), EditResult::applied());
     ASSERT_EQ(state.blocks.size(), 2u);
-    ASSERT_EQ(find(state, 2)->depends_on.size(), 1u);
-    EXPECT_EQ(find(state, 2)->depends_on.front().parent_id, 3);
+    ASSERT_EQ(find_block(state, 2)->depends_on.size(), 1u);
+    EXPECT_EQ(find_block(state, 2)->depends_on.front().parent_id, 3);
     const ProjectState before = state;
     EXPECT_EQ(delete_blocks(state, {99}), EditResult::unchanged());
     EXPECT_EQ(delete_blocks(state, {}), EditResult::unchanged());
@@ -597,7 +592,7 @@ TEST(BlockDelete, RemovesTheBlocksAndTheDependencesOnThem) {
 TEST(BlockText, SetsTheTextAsTypedOnlyWhenItDiffers) {
     ProjectState state = load(project("days", three_blocks()));
     EXPECT_EQ(set_block_text(state, 2, "  two words "), EditResult::applied());
-    EXPECT_EQ(find(state, 2)->text, "  two words ");
+    EXPECT_EQ(find_block(state, 2)->text, "  two words ");
     EXPECT_EQ(set_block_text(state, 2, "  two words "), EditResult::unchanged());
     EXPECT_EQ(set_block_text(state, 42, "x"), EditResult::refused(BLOCK_NOT_FOUND_REASON));
 }
@@ -768,7 +763,7 @@ TEST(BlockPaste, HoldsPastedBlocksToTheTargetProjectAndGivesThemFreeUnassignedLi
     ASSERT_TRUE(
         paste_blocks(state, timeline, buffer, 0, unit_of(timeline, "2026-03-11"), ids).changed());
     ASSERT_EQ(ids.size(), 1u);
-    const Block& pasted = *find(state, ids.front());
+    const Block& pasted = *find_block(state, ids.front());
     EXPECT_EQ(pasted.team_tags, (std::vector<std::string>{"UI"}));
     EXPECT_EQ(pasted.color, "#8a6f9f");
     EXPECT_EQ(pasted.text, std::string(MAX_PASTED_TEXT_LENGTH, 'x'));
@@ -784,10 +779,10 @@ TEST(BlockPaste, HoldsPastedBlocksToTheTargetProjectAndGivesThemFreeUnassignedLi
     // A second paste on the same days finds line 2; on other days line 0 is free again.
     ASSERT_TRUE(
         paste_blocks(state, timeline, buffer, 4, unit_of(timeline, "2026-03-11"), ids).changed());
-    EXPECT_EQ(find(state, ids.front())->people_assignments.at("UI").line_index, 2);
+    EXPECT_EQ(find_block(state, ids.front())->people_assignments.at("UI").line_index, 2);
     ASSERT_TRUE(
         paste_blocks(state, timeline, buffer, 4, unit_of(timeline, "2026-04-01"), ids).changed());
-    EXPECT_EQ(find(state, ids.front())->people_assignments.at("UI").line_index, 0);
+    EXPECT_EQ(find_block(state, ids.front())->people_assignments.at("UI").line_index, 0);
 }
 
 TEST(PeopleLines, FirstFreeUnassignedLineSearchesUpToTheHighestStoredLine) {
@@ -885,12 +880,13 @@ TEST(PeopleLines, ADroppedBlockLeavesATakenLineForTheFirstFreeOneOfItsDevOrTeam)
     ASSERT_EQ(state.devs_list.at("UI").front().line_count, 1);
 
     EXPECT_EQ(settle_dropped_blocks(state, {2, 4, 5, 6, 99}), EditResult::applied());
-    EXPECT_EQ(find(state, 2)->people_assignments.at("UI"),
+    EXPECT_EQ(find_block(state, 2)->people_assignments.at("UI"),
               (PeopleAssignment{"UI", std::nullopt, 1}));
-    EXPECT_EQ(find(state, 4)->people_assignments.at("UI"), (PeopleAssignment{"UI", 0, 1}))
+    EXPECT_EQ(find_block(state, 4)->people_assignments.at("UI"), (PeopleAssignment{"UI", 0, 1}))
         << "the dev's only line is taken: the dev gets a second one";
     EXPECT_EQ(state.devs_list.at("UI").front().line_count, 2);
-    EXPECT_EQ(find(state, 5)->people_assignments.at("UI").line_index, 0) << "nothing on its days";
-    EXPECT_TRUE(find(state, 6)->people_assignments.empty()) << "left to the People layout";
+    EXPECT_EQ(find_block(state, 5)->people_assignments.at("UI").line_index, 0)
+        << "nothing on its days";
+    EXPECT_TRUE(find_block(state, 6)->people_assignments.empty()) << "left to the People layout";
     EXPECT_EQ(settle_dropped_blocks(state, {2, 4}), EditResult::unchanged());
 }

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "block_fixtures.h"
 #include "test_support.h"
 
 using namespace vantrelle;
+using vantrelle::test::find_block;
 using vantrelle::test::j;
+using vantrelle::test::people_block;
 
 namespace {
 
@@ -42,27 +45,9 @@ ProjectState load(const Json& blocks) {
     return restore_state(ProjectState{}, project(blocks));
 }
 
-// A block of team A (or the given teams) on (dev, line) of the first team.
-Json block(std::int64_t id, int row, const char* start, const char* end,
-           std::optional<std::int64_t> dev, std::int64_t line, const char* team = "A") {
-    Json entry = {{"id", id}, {"row", row}, {"start", start}, {"end", end}, {"team_tags", {team}}};
-    entry["people_assignments"][team] = {{"dev_index", dev ? Json(*dev) : Json(nullptr)},
-                                         {"line_index", line}};
-    return entry;
-}
-
-const Block* find(const ProjectState& state, std::int64_t id) {
-    for (const auto& b : state.blocks) {
-        if (b.id == id) {
-            return &b;
-        }
-    }
-    return nullptr;
-}
-
 // "dev:line" of a block for a team ("-" for unassigned), "none" without assignment.
 std::string line_of(const ProjectState& state, std::int64_t id, const std::string& team = "A") {
-    const Block* b = find(state, id);
+    const Block* b = find_block(state, id);
     if (b == nullptr) {
         return "gone";
     }
@@ -75,7 +60,7 @@ std::string line_of(const ProjectState& state, std::int64_t id, const std::strin
 }
 
 std::string dates_of(const ProjectState& state, std::int64_t id) {
-    const Block* b = find(state, id);
+    const Block* b = find_block(state, id);
     return b == nullptr ? "gone"
                         : b->start.toString(Qt::ISODate).toStdString() + ".." +
                               b->end.toString(Qt::ISODate).toStdString();
@@ -100,36 +85,37 @@ TEST(PeopleFreeLines, TheSearchLooksAtEveryShownLineAndNeverAnswersATakenOne) {
     };
     const Case cases[] = {
         {"lines 0 and 1 taken although line_count says 1: the next line is 2",
-         Json::array({block(2, 0, "2026-03-02", "2026-03-03", 0, 0),
-                      block(3, 2, "2026-03-04", "2026-03-05", 0, 1)}),
+         Json::array({people_block(2, 0, "2026-03-02", "2026-03-03", 0, 0),
+                      people_block(3, 2, "2026-03-04", "2026-03-05", 0, 1)}),
          0, 2, 3},
         {"a gap at line 1 is found before adding one",
-         Json::array({block(2, 0, "2026-03-02", "2026-03-03", 0, 0),
-                      block(3, 2, "2026-03-04", "2026-03-05", 0, 2)}),
+         Json::array({people_block(2, 0, "2026-03-02", "2026-03-03", 0, 0),
+                      people_block(3, 2, "2026-03-04", "2026-03-05", 0, 2)}),
          0, 1, 1},
         {"a block on other days leaves its line free",
-         Json::array({block(2, 0, "2026-03-02", "2026-03-03", 0, 0),
-                      block(3, 2, "2026-03-10", "2026-03-11", 0, 1)}),
+         Json::array({people_block(2, 0, "2026-03-02", "2026-03-03", 0, 0),
+                      people_block(3, 2, "2026-03-10", "2026-03-11", 0, 1)}),
          0, 1, 1},
         {"an absence takes no line of its dev", Json::array({[] {
-             Json b = block(2, 0, "2026-03-02", "2026-03-09", 0, 0);
+             Json b = people_block(2, 0, "2026-03-02", "2026-03-09", 0, 0);
              b["not_available"] = true;
              return b;
          }()}),
          0, 0, 1},
         {"a dev index outside the list stands on the unassigned lines, where it is drawn",
-         Json::array({block(2, 0, "2026-03-02", "2026-03-03", 7, 0)}), std::nullopt, 1, 1},
+         Json::array({people_block(2, 0, "2026-03-02", "2026-03-03", 7, 0)}), std::nullopt, 1, 1},
         {"another team's block takes no line of this team",
-         Json::array({block(2, 0, "2026-03-02", "2026-03-03", std::nullopt, 0, "B")}), std::nullopt,
-         0, 1},
+         Json::array({people_block(2, 0, "2026-03-02", "2026-03-03", std::nullopt, 0, "B")}),
+         std::nullopt, 0, 1},
         {"a hostile line index far away costs nothing and is not the answer",
-         Json::array({block(2, 0, "2026-03-02", "2026-03-03", std::nullopt, 0),
-                      block(3, 2, "2026-03-02", "2026-03-03", std::nullopt, 4000000000000)}),
+         Json::array({people_block(2, 0, "2026-03-02", "2026-03-03", std::nullopt, 0),
+                      people_block(3, 2, "2026-03-02", "2026-03-03", std::nullopt, 4000000000000)}),
          std::nullopt, 1, 1},
     };
     for (const auto& c : cases) {
         Json blocks = c.others;
-        blocks.insert(blocks.begin(), block(1, 5, "2026-03-03", "2026-03-04", std::nullopt, 0));
+        blocks.insert(blocks.begin(),
+                      people_block(1, 5, "2026-03-03", "2026-03-04", std::nullopt, 0));
         ProjectState state = load(blocks);
         EXPECT_EQ(find_first_free_people_assignment_line(state, 0, "A", c.dev), c.line) << c.name;
         EXPECT_EQ(state.devs_list.at("A")[0].line_count, c.line_count_after) << c.name;
@@ -137,8 +123,8 @@ TEST(PeopleFreeLines, TheSearchLooksAtEveryShownLineAndNeverAnswersATakenOne) {
 }
 
 TEST(PeopleFreeLines, LineCapacityGrowsToTheLinesInUseAndNeverShrinks) {
-    ProjectState state = load(Json::array({block(1, 0, "2026-03-02", "2026-03-03", 1, 3),
-                                           block(2, 2, "2026-03-02", "2026-03-03", 1, 0)}));
+    ProjectState state = load(Json::array({people_block(1, 0, "2026-03-02", "2026-03-03", 1, 3),
+                                           people_block(2, 2, "2026-03-02", "2026-03-03", 1, 0)}));
     EXPECT_EQ(people_dev_lines_in_use(state, "A", 1), 4);
     EXPECT_TRUE(ensure_people_dev_line_capacity(state, "A", 1));
     EXPECT_EQ(state.devs_list.at("A")[1].line_count, 4);
@@ -197,8 +183,9 @@ TEST(PeopleTopicRows, ARowIsFoundOrMadeForATopicAndDates) {
          {"Login", "G", "Search", "G", "Inside", ""}},
     };
     for (const auto& c : cases) {
-        ProjectState state = load(Json::array({block(1, 0, "2026-03-02", "2026-03-06", 0, 0),
-                                               block(2, 1, "2026-03-02", "2026-03-06", 1, 0)}));
+        ProjectState state =
+            load(Json::array({people_block(1, 0, "2026-03-02", "2026-03-06", 0, 0),
+                              people_block(2, 1, "2026-03-02", "2026-03-06", 1, 0)}));
         if (std::string(c.name).rfind("every row", 0) == 0) {
             state.blocks.push_back(state.blocks[0]);
             state.blocks.back().id = 3;
@@ -247,42 +234,43 @@ TEST(PeopleTopicRows, MovingARowDirectlyAfterAnotherCarriesBlocksAndGroups) {
          5},
     };
     for (const auto& c : cases) {
-        ProjectState state = load(Json::array({block(1, 5, "2026-03-02", "2026-03-06", 0, 0)}));
+        ProjectState state =
+            load(Json::array({people_block(1, 5, "2026-03-02", "2026-03-06", 0, 0)}));
         EXPECT_EQ(move_roadmap_row_directly_after(state, c.source, c.anchor), c.result) << c.name;
         std::vector<std::string> topics;
         for (const auto& r : state.rows) {
             topics.push_back(r.topic);
         }
         EXPECT_EQ(topics, c.topics_after) << c.name;
-        EXPECT_EQ(find(state, 1)->row, c.block_row_after) << c.name;
+        EXPECT_EQ(find_block(state, 1)->row, c.block_row_after) << c.name;
         EXPECT_FALSE(check_row_groups_whole(state)) << c.name;
     }
 }
 
 TEST(PeopleTopicRows, TheFirstTypedTopicMovesAnAwaitingBlockElseRenamesTheRow) {
-    ProjectState state = load(Json::array({block(1, 0, "2026-03-02", "2026-03-06", 0, 0),
-                                           block(2, 1, "2026-03-03", "2026-03-03", 1, 0),
-                                           block(3, 5, "2026-03-10", "2026-03-10", 1, 0)}));
+    ProjectState state = load(Json::array({people_block(1, 0, "2026-03-02", "2026-03-06", 0, 0),
+                                           people_block(2, 1, "2026-03-03", "2026-03-03", 1, 0),
+                                           people_block(3, 5, "2026-03-10", "2026-03-10", 1, 0)}));
     std::set<std::int64_t> awaiting = {2};
     // Block 2 awaits its topic; "Login" is full on its day: its blank row takes the topic and
     // moves right after the Login row.
     EXPECT_EQ(set_people_block_topic(state, 2, "  LOGIN ", &awaiting), EditResult::applied());
-    EXPECT_EQ(find(state, 2)->row, 1);
+    EXPECT_EQ(find_block(state, 2)->row, 1);
     EXPECT_EQ(state.rows[1].topic, "LOGIN");
     // Standing on a row with a topic, it awaits nothing more: a new topic renames its row.
     EXPECT_EQ(set_people_block_topic(state, 2, "Sign in", &awaiting), EditResult::applied());
-    EXPECT_EQ(find(state, 2)->row, 1);
+    EXPECT_EQ(find_block(state, 2)->row, 1);
     EXPECT_EQ(state.rows[1].topic, "Sign in");
     // Block 3 does not await: its row is renamed.
     EXPECT_EQ(set_people_block_topic(state, 3, "Search", &awaiting), EditResult::applied());
-    EXPECT_EQ(state.rows[find(state, 3)->row].topic, "Search");
+    EXPECT_EQ(state.rows[find_block(state, 3)->row].topic, "Search");
     EXPECT_EQ(set_people_block_topic(state, 3, "Search", &awaiting), EditResult::unchanged());
 }
 
 // ---- gestures and the drop ----
 
 TEST(PeopleGestures, CreatingMakesAOneTeamBlockOnTheLineAndABlankRowWithRoom) {
-    ProjectState state = load(Json::array({block(1, 1, "2026-03-05", "2026-03-05", 1, 0)}));
+    ProjectState state = load(Json::array({people_block(1, 1, "2026-03-05", "2026-03-05", 1, 0)}));
     const Timeline timeline = edit_timeline(state);
     std::set<std::int64_t> awaiting;
     PeopleCreateDrag drag(PeopleRowKey{"A", 0, 0}, unit_of(timeline, "2026-03-03"));
@@ -290,15 +278,15 @@ TEST(PeopleGestures, CreatingMakesAOneTeamBlockOnTheLineAndABlankRowWithRoom) {
               EditResult::applied());
     const std::int64_t id = *drag.block_id();
     EXPECT_EQ(dates_of(state, id), "2026-03-03..2026-03-03");
-    EXPECT_EQ(find(state, id)->row, 1) << "the first blank row with room";
-    EXPECT_EQ(find(state, id)->team_tags, std::vector<std::string>{"A"});
+    EXPECT_EQ(find_block(state, id)->row, 1) << "the first blank row with room";
+    EXPECT_EQ(find_block(state, id)->team_tags, std::vector<std::string>{"A"});
     EXPECT_EQ(line_of(state, id), "0:0");
     EXPECT_EQ(awaiting, std::set<std::int64_t>{id});
     // Stretched over block 1's day, it leaves row 1 for the next blank row with room.
     EXPECT_EQ(drag.step(state, timeline, unit_of(timeline, "2026-03-06"), &awaiting),
               EditResult::applied());
     EXPECT_EQ(dates_of(state, id), "2026-03-03..2026-03-06");
-    EXPECT_EQ(find(state, id)->row, 5);
+    EXPECT_EQ(find_block(state, id)->row, 5);
     EXPECT_EQ(drag.step(state, timeline, unit_of(timeline, "2026-03-06"), &awaiting),
               EditResult::unchanged());
 
@@ -353,10 +341,10 @@ TEST(PeopleGestures, AMoveTakesTheLineUnderThePointerOnlyForTheGesturesTeam) {
     };
     for (const auto& c : cases) {
         ProjectState state =
-            load(Json::array({block(1, 0, "2026-03-02", "2026-03-03", 0, 0),
-                              block(2, 2, "2026-03-10", "2026-03-11", 1, 0),
-                              block(3, 5, "2026-03-20", "2026-03-20", std::nullopt, 0),
-                              block(4, 1, "2026-03-20", "2026-03-20", 0, 0, "B")}));
+            load(Json::array({people_block(1, 0, "2026-03-02", "2026-03-03", 0, 0),
+                              people_block(2, 2, "2026-03-10", "2026-03-11", 1, 0),
+                              people_block(3, 5, "2026-03-20", "2026-03-20", std::nullopt, 0),
+                              people_block(4, 1, "2026-03-20", "2026-03-20", 0, 0, "B")}));
         const Timeline timeline = edit_timeline(state);
         const int press = unit_of(timeline, "2026-03-02");
         auto drag = PeopleMoveDrag::begin(state, timeline, c.moved.front(), c.moved, press, c.team);
@@ -368,12 +356,12 @@ TEST(PeopleGestures, AMoveTakesTheLineUnderThePointerOnlyForTheGesturesTeam) {
             << c.name;
         EXPECT_EQ(dates_of(state, 1), c.dates_after_1) << c.name;
         EXPECT_EQ(line_of(state, 4, "B"), "0:0") << c.name;
-        EXPECT_EQ(find(state, 4)->team_tags, std::vector<std::string>{"B"}) << c.name;
+        EXPECT_EQ(find_block(state, 4)->team_tags, std::vector<std::string>{"B"}) << c.name;
     }
 }
 
 TEST(PeopleGestures, AMoveBackToThePressIsAtItsStart) {
-    ProjectState state = load(Json::array({block(1, 0, "2026-03-02", "2026-03-03", 0, 0)}));
+    ProjectState state = load(Json::array({people_block(1, 0, "2026-03-02", "2026-03-03", 0, 0)}));
     const Timeline timeline = edit_timeline(state);
     auto drag = PeopleMoveDrag::begin(state, timeline, 1, {1}, 0, "A");
     ASSERT_TRUE(drag);
@@ -386,15 +374,15 @@ TEST(PeopleGestures, AMoveBackToThePressIsAtItsStart) {
 TEST(PeopleDrop, AbsencesPushTheWorkTheyCoverAndTopicRowsMakeRoom) {
     // Block 9 is Ann's absence 03-02..03-06.
     const auto absent = [] {
-        Json b = block(9, 2, "2026-03-02", "2026-03-06", 0, 0);
+        Json b = people_block(9, 2, "2026-03-02", "2026-03-06", 0, 0);
         b["not_available"] = true;
         return b;
     };
     {
         // Block 1 dropped onto Ann on her absent days goes to the first free unassigned line.
-        ProjectState state =
-            load(Json::array({block(1, 0, "2026-03-04", "2026-03-04", 0, 1),
-                              block(2, 5, "2026-03-04", "2026-03-04", std::nullopt, 0), absent()}));
+        ProjectState state = load(Json::array(
+            {people_block(1, 0, "2026-03-04", "2026-03-04", 0, 1),
+             people_block(2, 5, "2026-03-04", "2026-03-04", std::nullopt, 0), absent()}));
         const PeopleDropSettle settle = settle_people_drop(state, {1});
         EXPECT_TRUE(settle.result.changed());
         EXPECT_FALSE(settle.finished);
@@ -404,9 +392,9 @@ TEST(PeopleDrop, AbsencesPushTheWorkTheyCoverAndTopicRowsMakeRoom) {
         // A dropped absence pushes what it covers (any line of its dev) and ends the drop; a
         // block ending the day before stays.
         ProjectState state =
-            load(Json::array({block(1, 0, "2026-03-04", "2026-03-04", 0, 1),
-                              block(2, 5, "2026-03-01", "2026-03-01", 0, 0),
-                              block(3, 1, "2026-03-03", "2026-03-03", 1, 0), absent()}));
+            load(Json::array({people_block(1, 0, "2026-03-04", "2026-03-04", 0, 1),
+                              people_block(2, 5, "2026-03-01", "2026-03-01", 0, 0),
+                              people_block(3, 1, "2026-03-03", "2026-03-03", 1, 0), absent()}));
         const PeopleDropSettle settle = settle_people_drop(state, {9});
         EXPECT_TRUE(settle.finished);
         EXPECT_EQ(line_of(state, 1), "-:0");
@@ -415,12 +403,13 @@ TEST(PeopleDrop, AbsencesPushTheWorkTheyCoverAndTopicRowsMakeRoom) {
     }
     {
         // A block dropped over another of its roadmap row moves to a row of its topic with room.
-        ProjectState state = load(Json::array({block(1, 0, "2026-03-04", "2026-03-04", 0, 0),
-                                               block(2, 0, "2026-03-03", "2026-03-05", 1, 0)}));
+        ProjectState state =
+            load(Json::array({people_block(1, 0, "2026-03-04", "2026-03-04", 0, 0),
+                              people_block(2, 0, "2026-03-03", "2026-03-05", 1, 0)}));
         EXPECT_TRUE(settle_people_drop(state, {1}).result.changed());
-        EXPECT_EQ(find(state, 1)->row, 1);
+        EXPECT_EQ(find_block(state, 1)->row, 1);
         EXPECT_EQ(state.rows[1].topic, "Login");
-        EXPECT_EQ(find(state, 2)->row, 0);
+        EXPECT_EQ(find_block(state, 2)->row, 0);
     }
 }
 
@@ -435,20 +424,20 @@ TEST(PeopleDrop, CollisionsFollowThePeopleSlots) {
         return b;
     };
     const Case cases[] = {
-        {"same dev and line", block(2, 1, "2026-03-03", "2026-03-03", 0, 0), true},
-        {"same dev, other line", block(2, 1, "2026-03-03", "2026-03-03", 0, 1), false},
-        {"other dev", block(2, 1, "2026-03-03", "2026-03-03", 1, 0), false},
-        {"other days", block(2, 1, "2026-03-09", "2026-03-09", 0, 0), false},
+        {"same dev and line", people_block(2, 1, "2026-03-03", "2026-03-03", 0, 0), true},
+        {"same dev, other line", people_block(2, 1, "2026-03-03", "2026-03-03", 0, 1), false},
+        {"other dev", people_block(2, 1, "2026-03-03", "2026-03-03", 1, 0), false},
+        {"other days", people_block(2, 1, "2026-03-09", "2026-03-09", 0, 0), false},
         {"the dev's absence covers every line",
-         absence(block(2, 1, "2026-03-03", "2026-03-03", 0, 3)), true},
-        {"another team on the same numbers", block(2, 1, "2026-03-03", "2026-03-03", 0, 0, "B"),
-         false},
-        {"an invalid dev reads as unassigned", block(2, 1, "2026-03-03", "2026-03-03", 8, 0),
+         absence(people_block(2, 1, "2026-03-03", "2026-03-03", 0, 3)), true},
+        {"another team on the same numbers",
+         people_block(2, 1, "2026-03-03", "2026-03-03", 0, 0, "B"), false},
+        {"an invalid dev reads as unassigned", people_block(2, 1, "2026-03-03", "2026-03-03", 8, 0),
          false},
     };
     for (const auto& c : cases) {
         ProjectState state =
-            load(Json::array({block(1, 0, "2026-03-02", "2026-03-04", 0, 0), c.other}));
+            load(Json::array({people_block(1, 0, "2026-03-02", "2026-03-04", 0, 0), c.other}));
         EXPECT_EQ(!find_people_collisions(state, {1}).empty(), c.collides) << c.name;
     }
 }
@@ -492,13 +481,13 @@ TEST(PeopleAssign, BlocksGoToTheDevsFirstFreeLinesUnlessTheDevIsAway) {
          {"-:0", "-:1", "-:0"}},
     };
     for (const auto& c : cases) {
-        Json away = block(9, 2, "2026-03-20", "2026-03-25", 0, 0);
+        Json away = people_block(9, 2, "2026-03-20", "2026-03-25", 0, 0);
         away["not_available"] = true;
-        ProjectState state = load(
-            Json::array({block(1, 0, "2026-03-02", "2026-03-04", std::nullopt, 0),
-                         block(2, 1, "2026-03-03", "2026-03-05", std::nullopt, 1),
-                         block(3, 5, "2026-03-21", "2026-03-21", std::nullopt, 0),
-                         block(4, 5, "2026-03-02", "2026-03-02", std::nullopt, 0, "B"), away}));
+        ProjectState state = load(Json::array(
+            {people_block(1, 0, "2026-03-02", "2026-03-04", std::nullopt, 0),
+             people_block(2, 1, "2026-03-03", "2026-03-05", std::nullopt, 1),
+             people_block(3, 5, "2026-03-21", "2026-03-21", std::nullopt, 0),
+             people_block(4, 5, "2026-03-02", "2026-03-02", std::nullopt, 0, "B"), away}));
         const ProjectState before = state;
         EXPECT_EQ(assign_blocks_to_dev(state, c.ids, c.team, c.dev), c.result) << c.name;
         EXPECT_EQ(
@@ -512,11 +501,12 @@ TEST(PeopleAssign, BlocksGoToTheDevsFirstFreeLinesUnlessTheDevIsAway) {
 }
 
 TEST(PeopleAssign, AssigningAnAbsencePushesTheDevsCoveredWorkAsSettingOneDoes) {
-    Json away = block(9, 2, "2026-03-02", "2026-03-06", std::nullopt, 0);
+    Json away = people_block(9, 2, "2026-03-02", "2026-03-06", std::nullopt, 0);
     away["not_available"] = true;
-    ProjectState state = load(Json::array({block(1, 0, "2026-03-03", "2026-03-03", 1, 0),
-                                           block(2, 5, "2026-03-03", "2026-03-03", 1, 1),
-                                           block(3, 1, "2026-03-09", "2026-03-09", 1, 0), away}));
+    ProjectState state =
+        load(Json::array({people_block(1, 0, "2026-03-03", "2026-03-03", 1, 0),
+                          people_block(2, 5, "2026-03-03", "2026-03-03", 1, 1),
+                          people_block(3, 1, "2026-03-09", "2026-03-09", 1, 0), away}));
     EXPECT_EQ(assign_blocks_to_dev(state, {9}, "A", 1), EditResult::applied());
     EXPECT_EQ(line_of(state, 9), "1:0");
     EXPECT_EQ(line_of(state, 1), "-:0");
@@ -525,11 +515,11 @@ TEST(PeopleAssign, AssigningAnAbsencePushesTheDevsCoveredWorkAsSettingOneDoes) {
 }
 
 TEST(PeopleAssign, UnassignTakesEveryTeamOrTheNamedOneToFreeUnassignedLines) {
-    Json both = block(1, 0, "2026-03-02", "2026-03-04", 0, 0);
+    Json both = people_block(1, 0, "2026-03-02", "2026-03-04", 0, 0);
     both["team_tags"] = {"A", "B"};
     both["people_assignments"]["B"] = {{"dev_index", 0}, {"line_index", 0}};
     ProjectState state =
-        load(Json::array({both, block(2, 5, "2026-03-03", "2026-03-03", std::nullopt, 0)}));
+        load(Json::array({both, people_block(2, 5, "2026-03-03", "2026-03-03", std::nullopt, 0)}));
     ProjectState only_b = state;
     EXPECT_EQ(unassign_blocks(state, {1}), EditResult::applied());
     EXPECT_EQ(line_of(state, 1, "A"), "-:1");
@@ -544,15 +534,15 @@ TEST(PeopleAssign, UnassignTakesEveryTeamOrTheNamedOneToFreeUnassignedLines) {
 
 TEST(PeopleAbsences, SetExtendAndClear) {
     const auto fresh = [] {
-        return load(Json::array({block(1, 0, "2026-03-10", "2026-03-12", 0, 0),
-                                 block(2, 1, "2026-03-11", "2026-03-11", 0, 1),
-                                 block(3, 2, "2026-04-20", "2026-04-21", 0, 0),
-                                 block(4, 5, "2026-03-02", "2026-03-02", std::nullopt, 0)}));
+        return load(Json::array({people_block(1, 0, "2026-03-10", "2026-03-12", 0, 0),
+                                 people_block(2, 1, "2026-03-11", "2026-03-11", 0, 1),
+                                 people_block(3, 2, "2026-04-20", "2026-04-21", 0, 0),
+                                 people_block(4, 5, "2026-03-02", "2026-03-02", std::nullopt, 0)}));
     };
     {
         ProjectState state = fresh();
         EXPECT_EQ(set_blocks_not_available(state, {1}), EditResult::applied());
-        EXPECT_TRUE(find(state, 1)->not_available);
+        EXPECT_TRUE(find_block(state, 1)->not_available);
         EXPECT_EQ(line_of(state, 2), "-:0") << "covered work leaves the dev";
         EXPECT_EQ(line_of(state, 3), "0:0");
         EXPECT_EQ(extend_not_available(state, {1}, true), EditResult::applied());
@@ -561,7 +551,7 @@ TEST(PeopleAbsences, SetExtendAndClear) {
         EXPECT_EQ(extend_not_available(state, {1}, false), EditResult::applied());
         EXPECT_EQ(dates_of(state, 1), "2026-03-02..2026-04-30");
         EXPECT_EQ(clear_not_available(state, {1}), EditResult::applied());
-        EXPECT_FALSE(find(state, 1)->not_available);
+        EXPECT_FALSE(find_block(state, 1)->not_available);
         EXPECT_EQ(line_of(state, 2), "-:0") << "nothing comes back";
         EXPECT_EQ(clear_not_available(state, {1}), EditResult::unchanged());
     }
@@ -634,15 +624,17 @@ TEST(PeopleClones, TheOfferNamesTheFirstIdenticalBlock) {
         b[key] = value;
         return b;
     };
-    const Json base = with(block(2, 0, "2026-03-02", "2026-03-03", 0, 0, "B"), "text", " ship IT ");
+    const Json base =
+        with(people_block(2, 0, "2026-03-02", "2026-03-03", 0, 0, "B"), "text", " ship IT ");
     const Case cases[] = {
         {"another team: a merge", base, false},
         {"same team, other dev: a clone group",
-         with(block(2, 0, "2026-03-02", "2026-03-03", 1, 0), "text", "Ship it"), true},
+         with(people_block(2, 0, "2026-03-02", "2026-03-03", 1, 0), "text", "Ship it"), true},
         {"same team, same dev: no offer",
-         with(block(2, 0, "2026-03-02", "2026-03-03", 0, 1), "text", "Ship it"), std::nullopt},
+         with(people_block(2, 0, "2026-03-02", "2026-03-03", 0, 1), "text", "Ship it"),
+         std::nullopt},
         {"same team, unassigned: no offer",
-         with(block(2, 0, "2026-03-02", "2026-03-03", std::nullopt, 0), "text", "Ship it"),
+         with(people_block(2, 0, "2026-03-02", "2026-03-03", std::nullopt, 0), "text", "Ship it"),
          std::nullopt},
         {"other dates", with(base, "end", "2026-03-04"), std::nullopt},
         {"other text", with(base, "text", "Ship"), std::nullopt},
@@ -650,7 +642,7 @@ TEST(PeopleClones, TheOfferNamesTheFirstIdenticalBlock) {
         {"an absence is no candidate", with(base, "not_available", true), std::nullopt},
     };
     for (const auto& c : cases) {
-        Json mine = block(1, 1, "2026-03-02", "2026-03-03", 0, 0);
+        Json mine = people_block(1, 1, "2026-03-02", "2026-03-03", 0, 0);
         mine["text"] = "Ship it";
         ProjectState state = load(Json::array({mine, c.candidate}));
         state.rows[1].topic = "login";
@@ -661,14 +653,14 @@ TEST(PeopleClones, TheOfferNamesTheFirstIdenticalBlock) {
             EXPECT_EQ(offer->same_team, *c.same_team) << c.name;
         }
     }
-    ProjectState state = load(Json::array({block(1, 1, "2026-03-02", "2026-03-03", 0, 0)}));
+    ProjectState state = load(Json::array({people_block(1, 1, "2026-03-02", "2026-03-03", 0, 0)}));
     EXPECT_FALSE(find_people_clone_offer(state, 1, "A")) << "blank text and topic";
 }
 
 TEST(PeopleClones, JoiningInOneTeamMakesAGroupAcrossTeamsOneBlock) {
-    Json source = block(1, 1, "2026-03-02", "2026-03-03", 1, 2);
-    Json candidate = block(2, 0, "2026-03-02", "2026-03-03", 0, 0, "B");
-    Json child = block(3, 2, "2026-03-09", "2026-03-09", std::nullopt, 0);
+    Json source = people_block(1, 1, "2026-03-02", "2026-03-03", 1, 2);
+    Json candidate = people_block(2, 0, "2026-03-02", "2026-03-03", 0, 0, "B");
+    Json child = people_block(3, 2, "2026-03-09", "2026-03-09", std::nullopt, 0);
     child["depends_on"] = j(R"([{"parent_id": 1, "type": "Strict"}, {"parent_id": 2}])");
     {
         ProjectState state = load(Json::array({source, candidate, child}));
@@ -676,12 +668,12 @@ TEST(PeopleClones, JoiningInOneTeamMakesAGroupAcrossTeamsOneBlock) {
         EXPECT_EQ(associate_people_clone_blocks(state, {1, 2, "A", false, {}}, &joined),
                   EditResult::applied());
         EXPECT_EQ(joined, std::vector<std::int64_t>{2});
-        EXPECT_EQ(find(state, 1), nullptr);
-        EXPECT_EQ(find(state, 2)->team_tags, (std::vector<std::string>{"B", "A"}));
+        EXPECT_EQ(find_block(state, 1), nullptr);
+        EXPECT_EQ(find_block(state, 2)->team_tags, (std::vector<std::string>{"B", "A"}));
         EXPECT_EQ(line_of(state, 2, "A"), "1:2");
         EXPECT_EQ(state.devs_list.at("A")[1].line_count, 3);
-        ASSERT_EQ(find(state, 3)->depends_on.size(), 1u) << "the dependant follows the work";
-        EXPECT_EQ(find(state, 3)->depends_on[0].parent_id, 2);
+        ASSERT_EQ(find_block(state, 3)->depends_on.size(), 1u) << "the dependant follows the work";
+        EXPECT_EQ(find_block(state, 3)->depends_on[0].parent_id, 2);
     }
     {
         // A source serving another team too keeps it, and stays.
@@ -691,41 +683,41 @@ TEST(PeopleClones, JoiningInOneTeamMakesAGroupAcrossTeamsOneBlock) {
         state.blocks[1].team_tags = {"B"};
         EXPECT_EQ(associate_people_clone_blocks(state, {1, 2, "A", false, {}}),
                   EditResult::applied());
-        EXPECT_EQ(find(state, 1)->team_tags, std::vector<std::string>{"B"});
+        EXPECT_EQ(find_block(state, 1)->team_tags, std::vector<std::string>{"B"});
         EXPECT_EQ(line_of(state, 1, "A"), "none");
-        EXPECT_EQ(find(state, 3)->depends_on[0].parent_id, 1);
+        EXPECT_EQ(find_block(state, 3)->depends_on[0].parent_id, 1);
     }
     {
-        Json other = block(2, 5, "2026-03-02", "2026-03-04", 0, 0);
+        Json other = people_block(2, 5, "2026-03-02", "2026-03-04", 0, 0);
         other["clone_group_id"] = 4;
         ProjectState state = load(Json::array({source, other}));
         std::vector<std::int64_t> joined;
         EXPECT_EQ(associate_people_clone_blocks(state, {1, 2, "A", true, {}}, &joined),
                   EditResult::applied());
-        EXPECT_EQ(find(state, 1)->clone_group_id, Json(4));
+        EXPECT_EQ(find_block(state, 1)->clone_group_id, Json(4));
         EXPECT_EQ(dates_of(state, 1), "2026-03-02..2026-03-04");
         EXPECT_EQ(joined.size(), 2u);
     }
 }
 
 TEST(PeopleClones, SplitAndUncloneKeepTwoBlocksOffOneRowOnTheSameDays) {
-    Json two = block(1, 0, "2026-03-02", "2026-03-03", 0, 0);
+    Json two = people_block(1, 0, "2026-03-02", "2026-03-03", 0, 0);
     two["team_tags"] = {"A", "B"};
     two["people_assignments"]["B"] = {{"dev_index", 0}, {"line_index", 1}};
     two["text"] = "Ship";
     two["link"] = "https://example.org";
     two["depends_on"] = j(R"([{"parent_id": 3}])");
-    Json grouped = block(2, 2, "2026-03-02", "2026-03-03", 1, 0);
+    Json grouped = people_block(2, 2, "2026-03-02", "2026-03-03", 1, 0);
     grouped["clone_group_id"] = 7;
-    const Json parent = block(3, 5, "2026-02-20", "2026-02-21", std::nullopt, 0);
+    const Json parent = people_block(3, 5, "2026-02-20", "2026-02-21", std::nullopt, 0);
     ProjectState state = load(Json::array({two, grouped, parent}));
     std::vector<std::int64_t> selection;
     EXPECT_EQ(unclone_blocks(state, {1, 2, 3}, std::string("B"), &selection),
               EditResult::applied());
-    EXPECT_EQ(find(state, 2)->clone_group_id, Json(nullptr));
-    EXPECT_EQ(find(state, 1)->team_tags, std::vector<std::string>{"A"});
+    EXPECT_EQ(find_block(state, 2)->clone_group_id, Json(nullptr));
+    EXPECT_EQ(find_block(state, 1)->team_tags, std::vector<std::string>{"A"});
     EXPECT_EQ(line_of(state, 1, "B"), "none");
-    EXPECT_EQ(find(state, 1)->people_assignment, (PeopleAssignment{"A", 0, 0}));
+    EXPECT_EQ(find_block(state, 1)->people_assignment, (PeopleAssignment{"A", 0, 0}));
     const Block& made = state.blocks.back();
     EXPECT_EQ(made.team_tags, std::vector<std::string>{"B"});
     EXPECT_EQ(line_of(state, made.id, "B"), "0:1");
@@ -761,7 +753,7 @@ std::vector<Json> run_ops(EditSession& session, const char* ops) {
 }  // namespace
 
 TEST(PeopleOps, CreatingTheSameWorkForAnotherTeamOffersAMergeThatIsOneUndoStep) {
-    Json existing = block(1, 0, "2026-03-03", "2026-03-04", 0, 0, "B");
+    Json existing = people_block(1, 0, "2026-03-03", "2026-03-04", 0, 0, "B");
     existing["text"] = "Ship";
     EditSession session(true, QDate(2026, 3, 1));
     session.open_data(project(Json::array({existing})));
@@ -796,9 +788,9 @@ TEST(PeopleOps, CreatingTheSameWorkForAnotherTeamOffersAMergeThatIsOneUndoStep) 
 
 TEST(PeopleOps, AMoveOntoATakenLineAsksTheOverlapQuestionWithThePeopleLaneRule) {
     EditSession session(true, QDate(2026, 3, 1));
-    session.open_data(project(Json::array({block(1, 0, "2026-03-02", "2026-03-03", 0, 0),
-                                           block(2, 2, "2026-03-04", "2026-03-06", 1, 0),
-                                           block(3, 5, "2026-03-05", "2026-03-05", 1, 1)})));
+    session.open_data(project(Json::array({people_block(1, 0, "2026-03-02", "2026-03-03", 0, 0),
+                                           people_block(2, 2, "2026-03-04", "2026-03-06", 1, 0),
+                                           people_block(3, 5, "2026-03-05", "2026-03-05", 1, 1)})));
     const auto reports = run_ops(session, R"([
         {"op": "people_move_blocks", "ids": [1], "units": 2, "team": "A", "dev": 1, "line": 0},
         {"op": "resolve_overlap", "choice": "shift_right"}])");
@@ -812,7 +804,7 @@ TEST(PeopleOps, AMoveOntoATakenLineAsksTheOverlapQuestionWithThePeopleLaneRule) 
 
 TEST(PeopleOps, BadArgumentsAreRefusedOrRejectedWithoutAChange) {
     EditSession session(true, QDate(2026, 3, 1));
-    session.open_data(project(Json::array({block(1, 0, "2026-03-02", "2026-03-03", 0, 0)})));
+    session.open_data(project(Json::array({people_block(1, 0, "2026-03-02", "2026-03-03", 0, 0)})));
     const Json start = serialize_state(session.state());
     const auto reports = run_ops(session, R"([
         {"op": "people_move_blocks", "ids": [1], "units": 1, "team": "Z", "dev": 0, "line": 0},

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "block_fixtures.h"
 #include "test_support.h"
 
 using namespace vantrelle;
+using vantrelle::test::find_block;
 using vantrelle::test::j;
+using vantrelle::test::people_block;
 
 namespace {
 
@@ -37,26 +40,9 @@ ProjectState load(const Json& blocks) {
     return restore_state(ProjectState{}, project(blocks));
 }
 
-Json block(std::int64_t id, int row, const char* start, const char* end,
-           std::optional<std::int64_t> dev, std::int64_t line, const char* team = "A") {
-    Json entry = {{"id", id}, {"row", row}, {"start", start}, {"end", end}, {"team_tags", {team}}};
-    entry["people_assignments"][team] = {{"dev_index", dev ? Json(*dev) : Json(nullptr)},
-                                         {"line_index", line}};
-    return entry;
-}
-
-const Block* find(const ProjectState& state, std::int64_t id) {
-    for (const auto& b : state.blocks) {
-        if (b.id == id) {
-            return &b;
-        }
-    }
-    return nullptr;
-}
-
 // "team/dev:line" of a block's only team ("-" for the unassigned lines).
 std::string line_of(const ProjectState& state, std::int64_t id) {
-    const Block* b = find(state, id);
+    const Block* b = find_block(state, id);
     if (b == nullptr || b->team_tags.size() != 1) {
         return "?";
     }
@@ -70,7 +56,7 @@ std::string line_of(const ProjectState& state, std::int64_t id) {
 }
 
 std::string topic_of(const ProjectState& state, std::int64_t id) {
-    const Block* b = find(state, id);
+    const Block* b = find_block(state, id);
     return b == nullptr ? "gone" : state.rows[static_cast<std::size_t>(b->row)].topic;
 }
 
@@ -186,7 +172,8 @@ TEST(PeoplePaste, EachItemLandsOnTheLineItsOffsetNamesWithATopicRowOfItsOwn) {
          {"Login", "Billing", "Search"}},
     };
     for (const auto& c : cases) {
-        ProjectState state = load(Json::array({block(1, 0, "2026-03-09", "2026-03-10", 1, 0)}));
+        ProjectState state =
+            load(Json::array({people_block(1, 0, "2026-03-09", "2026-03-10", 1, 0)}));
         const Timeline timeline = edit_timeline(state);
         const PeopleLayout layout = build_people_layout(state, PeopleLayoutInputs{});
         CopyBuffer buffer;
@@ -205,7 +192,7 @@ TEST(PeoplePaste, EachItemLandsOnTheLineItsOffsetNamesWithATopicRowOfItsOwn) {
         EXPECT_EQ(lines, c.lines) << c.name;
         EXPECT_EQ(pasted_topics, c.topics) << c.name;
         EXPECT_EQ(topics(state), c.rows_after) << c.name;
-        const Block& first = *find(state, pasted.front());
+        const Block& first = *find_block(state, pasted.front());
         EXPECT_EQ(first.color, "#336699") << c.name;
         EXPECT_EQ(first.link, "https://example.org") << c.name;
         EXPECT_EQ(first.start, day(c.pointer_day)) << c.name;
@@ -269,13 +256,13 @@ TEST(PeoplePaste, NothingChangesWhenNoItemSurvivesOrThePointerIsOffTheBoard) {
 
 TEST(PeoplePaste, CopiedLinesKeepTheirDistanceWhenPastedElsewhere) {
     // Block 1 on Ann, block 2 on Cid, block 3 of both teams (on Bob and on B's unassigned line).
-    Json both = block(3, 2, "2026-03-04", "2026-03-05", 1, 0);
+    Json both = people_block(3, 2, "2026-03-04", "2026-03-05", 1, 0);
     both["team_tags"] = {"A", "B"};
     both["people_assignments"]["B"] = {{"dev_index", nullptr}, {"line_index", 0}};
     both["text"] = "Both";
     ProjectState state =
-        load(Json::array({block(1, 0, "2026-03-02", "2026-03-03", 0, 0),
-                          block(2, 2, "2026-03-03", "2026-03-03", 0, 0, "B"), both}));
+        load(Json::array({people_block(1, 0, "2026-03-02", "2026-03-03", 0, 0),
+                          people_block(2, 2, "2026-03-03", "2026-03-03", 0, 0, "B"), both}));
     const Timeline timeline = edit_timeline(state);
     const PeopleLayout layout = build_people_layout(state, PeopleLayoutInputs{});
     CopyBuffer buffer;
@@ -301,8 +288,8 @@ TEST(PeoplePaste, CopiedLinesKeepTheirDistanceWhenPastedElsewhere) {
     EXPECT_EQ(line_of(state, pasted[0]), "A/1:0");
     EXPECT_EQ(line_of(state, pasted[1]), "B/-:0");
     EXPECT_EQ(line_of(state, pasted[2]), "A/-:0");
-    EXPECT_EQ(find(state, pasted[2])->text, "Both");
-    EXPECT_EQ(find(state, pasted[1])->start, day("2026-03-17"));
+    EXPECT_EQ(find_block(state, pasted[2])->text, "Both");
+    EXPECT_EQ(find_block(state, pasted[1])->start, day("2026-03-17"));
 }
 
 // ---- the ops ----
@@ -325,11 +312,11 @@ TEST(PeoplePasteOps, EachPastedBlockIsOfferedItsCloneLastFirstThenTheOverlapQues
     // Blocks 1 and 2 of team B ("Ship", "Test" on the Search row); block 5 on Ann's line where
     // the copy of block 2 will land. Copies of 1 and 2 pasted on Ann's line (team A): each has an
     // identical block of another team, so each is offered a merge, block 2's copy first.
-    Json ship = block(1, 2, "2026-03-02", "2026-03-03", 0, 0, "B");
+    Json ship = people_block(1, 2, "2026-03-02", "2026-03-03", 0, 0, "B");
     ship["text"] = "Ship";
-    Json test = block(2, 2, "2026-03-04", "2026-03-05", 0, 0, "B");
+    Json test = people_block(2, 2, "2026-03-04", "2026-03-05", 0, 0, "B");
     test["text"] = "Test";
-    Json busy = block(5, 0, "2026-03-11", "2026-03-12", 0, 0);
+    Json busy = people_block(5, 0, "2026-03-11", "2026-03-12", 0, 0);
     EditSession session(true, QDate(2026, 3, 1));
     session.open_data(project(Json::array({ship, test, busy})));
     const Json start = serialize_state(session.state());
@@ -363,9 +350,9 @@ TEST(PeoplePasteOps, EachPastedBlockIsOfferedItsCloneLastFirstThenTheOverlapQues
     reports = run_ops(session, R"([{"op": "answer_clone_offer", "choice": "merge"}])");
     EXPECT_EQ(reports[0]["status"], "applied");
     EXPECT_FALSE(reports[0].contains("pending")) << "Bob's line is free: no overlap";
-    EXPECT_EQ(find(session.state(), copy_of_ship), nullptr);
-    EXPECT_EQ(find(session.state(), 1)->team_tags, (std::vector<std::string>{"B", "A"}));
-    EXPECT_NE(find(session.state(), copy_of_test), nullptr);
+    EXPECT_EQ(find_block(session.state(), copy_of_ship), nullptr);
+    EXPECT_EQ(find_block(session.state(), 1)->team_tags, (std::vector<std::string>{"B", "A"}));
+    EXPECT_NE(find_block(session.state(), copy_of_test), nullptr);
     EXPECT_EQ(run_ops(session, R"([{"op": "answer_clone_offer", "choice": "no"}])")[0]["reason"],
               NO_CLONE_OFFER_REASON);
     // The paste and its join are one undo step.
@@ -376,22 +363,22 @@ TEST(PeoplePasteOps, EachPastedBlockIsOfferedItsCloneLastFirstThenTheOverlapQues
 TEST(PeoplePasteOps, TheBlockAPastedOneJoinedIsTestedForCollisions) {
     // The copy of block 1 is pasted on Cid's line over block 2 and merged into block 1, which now
     // stands on Cid's line over block 2: the overlap question names block 1.
-    Json ship = block(1, 2, "2026-03-02", "2026-03-03", 0, 0);
+    Json ship = people_block(1, 2, "2026-03-02", "2026-03-03", 0, 0);
     ship["text"] = "Ship";
     EditSession session(true, QDate(2026, 3, 1));
     session.open_data(
-        project(Json::array({ship, block(2, 0, "2026-03-03", "2026-03-03", 0, 0, "B")})));
+        project(Json::array({ship, people_block(2, 0, "2026-03-03", "2026-03-03", 0, 0, "B")})));
     auto reports = run_ops(session, R"([
         {"op": "people_copy_blocks", "ids": [1]},
         {"op": "people_paste", "team": "B", "dev": 0, "line": 0, "date": "2026-03-02"},
         {"op": "answer_clone_offer", "choice": "merge"}])");
     EXPECT_EQ(reports[1]["pending"]["clone_offer"]["candidate"], 1);
-    EXPECT_EQ(find(session.state(), 1)->team_tags, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(find_block(session.state(), 1)->team_tags, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(reports[2]["pending"]["overlap"], Json::array({1}));
 }
 
 TEST(PeoplePasteOps, AnotherOpClosesThePastesRemainingOffers) {
-    Json ship = block(1, 2, "2026-03-02", "2026-03-03", 0, 0, "B");
+    Json ship = people_block(1, 2, "2026-03-02", "2026-03-03", 0, 0, "B");
     ship["text"] = "Ship";
     Json again = ship;
     again["id"] = 2;
@@ -412,7 +399,7 @@ TEST(PeoplePasteOps, AnotherOpClosesThePastesRemainingOffers) {
 
 TEST(PeoplePasteOps, ALineTheBoardDoesNotShowIsRefused) {
     EditSession session(true, QDate(2026, 3, 1));
-    session.open_data(project(Json::array({block(1, 0, "2026-03-02", "2026-03-03", 0, 0)})));
+    session.open_data(project(Json::array({people_block(1, 0, "2026-03-02", "2026-03-03", 0, 0)})));
     const auto reports = run_ops(session, R"([
         {"op": "people_copy_blocks", "ids": [1]},
         {"op": "people_paste", "team": "A", "dev": 0, "line": 4, "date": "2026-03-09"},
@@ -427,13 +414,13 @@ TEST(PeoplePasteOps, ALineTheBoardDoesNotShowIsRefused) {
 // ---- external ghosts ----
 
 TEST(PeopleGhosts, DroppedOrPastedWorkMeetsAGhostOnItsSlotOnASharedDay) {
-    Json away = block(3, 1, "2026-03-09", "2026-03-13", 1, 0);
+    Json away = people_block(3, 1, "2026-03-09", "2026-03-13", 1, 0);
     away["not_available"] = true;
     const ProjectState state = load(Json::array({
-        block(1, 0, "2026-03-02", "2026-03-04", 0, 1),                  // Ann, line 1
-        block(2, 2, "2026-03-02", "2026-03-04", std::nullopt, 0, "B"),  // B unassigned
-        away,                                                           // Bob away
-        block(4, 2, "2026-03-02", "2026-03-04", 7, 2),                  // dev 7: unassigned
+        people_block(1, 0, "2026-03-02", "2026-03-04", 0, 1),                  // Ann, line 1
+        people_block(2, 2, "2026-03-02", "2026-03-04", std::nullopt, 0, "B"),  // B unassigned
+        away,                                                                  // Bob away
+        people_block(4, 2, "2026-03-02", "2026-03-04", 7, 2),                  // dev 7: unassigned
     }));
     struct Case {
         const char* name;
@@ -475,7 +462,8 @@ TEST(PeopleGhosts, DroppedOrPastedWorkMeetsAGhostOnItsSlotOnASharedDay) {
 // ---- the awaiting-topic set ----
 
 TEST(PeopleAwaitingTopic, IdsOfBlocksThatAreGoneLeaveTheSet) {
-    const ProjectState state = load(Json::array({block(1, 1, "2026-03-02", "2026-03-03", 0, 0)}));
+    const ProjectState state =
+        load(Json::array({people_block(1, 1, "2026-03-02", "2026-03-03", 0, 0)}));
     std::set<std::int64_t> awaiting = {1, 50, 51};
     forget_gone_awaiting_blocks(state, awaiting);
     EXPECT_EQ(awaiting, std::set<std::int64_t>{1});
