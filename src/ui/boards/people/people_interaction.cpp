@@ -62,6 +62,8 @@ PeopleInteraction::PeopleInteraction(PeopleBoardView& view, QObject* parent)
 }
 
 PeopleInteraction::~PeopleInteraction() {
+    // The layer paints from this object's pieces: it must not outlive it.
+    delete shatter_overlay_.data();
     if (!view_alive_.isNull() && view_.canvas_input() == this) {
         view_.set_canvas_input(nullptr);
     }
