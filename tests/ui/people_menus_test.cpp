@@ -176,11 +176,11 @@ TEST_F(PeopleMenusTest, ABlocksMenuHasThePeopleEntriesAndAssignsInOneUndoStep) {
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(view()->selected_blocks(), std::set<std::int64_t>{1});
-    // The picker works on the Topics canvas and find is still to come: both greyed.
+    // Find is still to come: greyed.
     EXPECT_EQ(entries(menu), (std::vector<std::string>{
                                  "Team", "Assign to >", "-", "Set Color", "Set as Not Available",
-                                 "(Find in Topics)", "-", "(Set Dependence to ...)", "Add Link",
-                                 "-", "Isolate 1 line", "Hide 1 line", "(Show All Lines)"}));
+                                 "(Find in Topics)", "-", "Set Dependence to ...", "Add Link", "-",
+                                 "Isolate 1 line", "Hide 1 line", "(Show All Lines)"}));
     QMenu* assign = open_cascade(menu, QStringLiteral("Assign to"));
     ASSERT_NE(assign, nullptr);
     // Ann is away 17..20 March, but block 1 is not on those days: every dev may take it.

@@ -34,13 +34,20 @@ void VantrelleApp::install_block_editing() {
     topics_view_->interaction().set_editing_host(std::move(host));
     // A pick that would close a loop of date-moving dependences is refused: say why, rather
     // than leave the user wondering why no line appeared.
-    topics_view_->dependence_picker().set_report([this](const EditResult& result) {
+    const auto report_pick = [this](const EditResult& result) {
         const std::string& key = result.reason.empty() ? result.notice : result.reason;
         message_boxes_->show_information(this, t("dependence_type"), t(key));
-    });
+    };
+    topics_view_->dependence_picker().set_report(report_pick);
+    if (people_view_ != nullptr) {
+        people_view_->dependence_picker().set_report(report_pick);
+    }
 }
 
 bool VantrelleApp::delete_selected_blocks() {
+    if (active_board_ != nullptr && active_board_ == people_view_ && people_interaction()) {
+        return people_interaction()->delete_selected_blocks();
+    }
     return active_board_ == topics_view_ && topics_view_->interaction().delete_selected_blocks();
 }
 

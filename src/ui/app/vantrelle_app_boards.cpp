@@ -271,10 +271,16 @@ bool VantrelleApp::find_selected_block_in_mode() {
 }
 
 bool VantrelleApp::cancel_dependence_picking() {
-    if (topics_view_ == nullptr || active_board_ != topics_view_) {
+    DependencePicker* shown = nullptr;
+    if (topics_view_ != nullptr && active_board_ == topics_view_) {
+        shown = &topics_view_->dependence_picker();
+    } else if (people_view_ != nullptr && active_board_ == people_view_) {
+        shown = &people_view_->dependence_picker();
+    }
+    if (shown == nullptr) {
         return false;
     }
-    DependencePicker& picker = topics_view_->dependence_picker();
+    DependencePicker& picker = *shown;
     if (!picker.is_active() || (picker.type_menu() != nullptr && picker.type_menu()->isVisible())) {
         return false;  // an open type menu closes itself; the picking goes on
     }

@@ -22,6 +22,7 @@
 #include "ui/boards/block_menus/color_palette_popup.h"
 #include "ui/boards/block_menus/team_tag_popup.h"
 #include "ui/boards/people/people_board_view.h"
+#include "ui/boards/people/people_interaction.h"
 #include "ui/boards/people/people_menus.h"
 #include "ui/boards/topics/dependence_picker.h"
 #include "ui/boards/topics/topics_board_view.h"
@@ -424,8 +425,13 @@ void VantrelleApp::open_people_block_context_menu(const PeopleHit& hit, QPoint g
         has_manual_line_visibility(state_) || has_people_line_keys_visibility();
 
     BlockMenuCommands commands = make_block_menu_commands(global);
-    // start_dependence_picker stays empty: the picker works on the Topics board's canvas, so the
-    // entry shows, greyed, here.
+    commands.start_dependence_picker = [this] {
+        if (PeopleInteraction* editing = people_interaction()) {
+            editing->cancel();
+        }
+        const auto ids_now = selected_block_ids();
+        people_view_->dependence_picker().start_dependence_picker({ids_now.begin(), ids_now.end()});
+    };
     commands.isolate_lines = [this, targets] { isolate_people_lines(targets); };
     commands.hide_lines = [this, targets] { hide_people_lines(targets); };
     commands.show_all_lines = [this] { show_all_lines(); };

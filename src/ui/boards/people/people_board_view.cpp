@@ -87,6 +87,14 @@ PeopleBoardView::PeopleBoardView(BoardGrid* grid, PeopleBoardHost host, QObject*
     });
     pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
     connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
+    DependencePickerHost picker;
+    picker.state = host_.state;
+    picker.translate = [this](std::string_view key) { return host_.translate(key, {}); };
+    picker.lifecycle = host_.lifecycle;
+    picker.redraw = [this] { draw_roadmap_grid(); };
+    dependence_picker_ = new DependencePicker(std::move(picker), this);
+    dependence_picker_->set_canvases(
+        {grid_->canvas(BoardGrid::BOARD), grid_->external_canvas(BoardGrid::BOARD)});
 }
 
 PeopleBoardView::~PeopleBoardView() {
@@ -103,6 +111,11 @@ void PeopleBoardView::deactivate() {
     if (input_ != nullptr) {
         input_->cancel();
     }
+    // The canvases go to the other board: they must not keep the pick cursor, nor the other
+    // board's presses end up here.
+    if (dependence_picker_->is_active()) {
+        dependence_picker_->cancel_dependence_picker(false);
+    }
     active_ = false;
     pulse_timer_.stop();
     layout_ = &empty_layout_;
@@ -117,6 +130,10 @@ void PeopleBoardView::relayout() {
 void PeopleBoardView::state_replaced() {
     if (input_ != nullptr) {
         input_->cancel();
+    }
+    // A project reset turns the picker off (its sources may be gone); the caller redraws.
+    if (dependence_picker_->is_active()) {
+        dependence_picker_->cancel_dependence_picker(false);
     }
     const ProjectState& state = host_.state();
     std::set<std::int64_t> ids;
@@ -456,6 +473,19 @@ PeopleHit PeopleBoardView::people_hit(BoardGrid::Column canvas, const QPoint& po
     return {};
 }
 
+BoardHit PeopleBoardView::picker_hit(const PeopleHit& hit) {
+    BoardHit pick;
+    pick.unit = hit.unit;
+    pick.date = hit.date;
+    if (hit.kind == PeopleHitKind::Block && hit.block) {
+        pick.kind = BoardHitKind::Block;
+        pick.block = hit.block->block;
+    } else if (hit.kind == PeopleHitKind::Cell) {
+        pick.kind = BoardHitKind::Cell;
+    }
+    return pick;
+}
+
 BoardHit PeopleBoardView::hit_test(BoardGrid::Column canvas, const QPoint& position) {
     const PeopleHit people = people_hit(canvas, position);
     BoardHit hit;
@@ -485,6 +515,12 @@ void PeopleBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
     const PeopleHit hit = people_hit(canvas, event.position().toPoint());
     if (canvas == BoardGrid::BOARD) {
         if (input_ != nullptr && input_->mouse_press(event, hit)) {
+            return;
+        }
+        // Without an editing input (which hands the picker its presses itself) the picker still
+        // ends on the next press.
+        if (event.button() == Qt::LeftButton &&
+            dependence_picker_->handle_press(picker_hit(hit), event.globalPosition().toPoint())) {
             return;
         }
         // Viewing only: a click selects the block under it, or clears the selection.

@@ -24,6 +24,7 @@
 #include "ui/board/board_grid.h"
 #include "ui/board/board_view.h"
 #include "ui/boards/people/people_canvas_input.h"
+#include "ui/boards/topics/dependence_picker.h"
 #include "ui/boards/topics/qt_text_measurer.h"
 
 class QWheelEvent;
@@ -89,6 +90,13 @@ public:
     void set_canvas_input(PeopleCanvasInput* input);
     PeopleCanvasInput* canvas_input() const { return input_; }
 
+    // The board's own dependence picker: the canvases are shared with the Topics board, but only
+    // the board on screen takes their presses, so each board picks for itself. While it is on,
+    // a left press on the board canvas goes to it before anything else.
+    DependencePicker& dependence_picker() { return *dependence_picker_; }
+    // What a People hit is to the picker: the block drawn under the pointer, if any.
+    static BoardHit picker_hit(const PeopleHit& hit);
+
     // The records of the last redraw (what hit tests walk) and a full redraw.
     const PeopleBoardLayout& layout() const { return *layout_; }
     void draw_roadmap_grid();
@@ -152,6 +160,7 @@ private:
     std::uint64_t build_count_ = 0;
     bool active_ = false;
     PeopleCanvasInput* input_ = nullptr;
+    DependencePicker* dependence_picker_ = nullptr;  // child of the view
 
     std::set<std::int64_t> selected_blocks_;
     std::set<PeopleRowKey> selected_rows_;

@@ -4,7 +4,9 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -15,12 +17,40 @@
 #include "ui/boards/people/people_block_editor.h"
 #include "ui/boards/people/people_board_view.h"
 #include "ui/boards/people/people_menus.h"
+#include "ui/boards/topics/topics_overlay_painter.h"
 
 namespace vantrelle {
+
+namespace {
+
+// A see-through layer over the board canvas that paints what it is told and lets every press
+// through to the canvas beneath.
+class CanvasOverlay : public QWidget {
+public:
+    CanvasOverlay(QWidget* canvas, std::function<void(QPainter&)> paint)
+        : QWidget(canvas), paint_(std::move(paint)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paint_(painter);
+    }
+
+private:
+    std::function<void(QPainter&)> paint_;
+};
+
+}  // namespace
 
 PeopleInteraction::PeopleInteraction(PeopleBoardView& view, QObject* parent)
     : QObject(parent), view_(view), view_alive_(&view) {
     view_.set_canvas_input(this);
+    shatter_timer_.setInterval(DELETE_ANIMATION_STEP_MS);
+    connect(&shatter_timer_, &QTimer::timeout, this, [this] { shatter_tick(); });
     // The block editor stays over its block while the board scrolls under it, as the Topics
     // board's does: what was typed stays in front of the block it belongs to.
     if (BoardGrid* grid = view_.grid()) {
@@ -32,6 +62,8 @@ PeopleInteraction::PeopleInteraction(PeopleBoardView& view, QObject* parent)
 }
 
 PeopleInteraction::~PeopleInteraction() {
+    // The layer paints from this object's pieces: it must not outlive it.
+    delete shatter_overlay_.data();
     if (!view_alive_.isNull() && view_.canvas_input() == this) {
         view_.set_canvas_input(nullptr);
     }
@@ -101,6 +133,18 @@ void PeopleInteraction::cancel() {
 }
 
 bool PeopleInteraction::mouse_press(QMouseEvent& event, const PeopleHit& hit) {
+    DependencePicker& picker = view_.dependence_picker();
+    if (picker.is_active() && event.button() == Qt::LeftButton) {
+        // The press picks (or ends the picking) and does nothing else; an open block editor is
+        // committed first, as by any press elsewhere on the board.
+        cancel();
+        close_block_editor(true);
+        if (event.type() == QEvent::MouseButtonDblClick) {
+            return true;  // the second click of a pick opens no editor
+        }
+        picker.handle_press(PeopleBoardView::picker_hit(hit), event.globalPosition().toPoint());
+        return true;
+    }
     if (event.button() == Qt::RightButton) {
         cancel();
         close_block_editor(true);
@@ -450,6 +494,85 @@ bool PeopleInteraction::meets_external_ghosts(const std::vector<std::int64_t>& i
 }
 
 // ---- copy and paste ----
+
+// ---- delete ----
+
+bool PeopleInteraction::delete_selected_blocks() {
+    const std::vector<std::int64_t> ids = selection();
+    if (!editor_enabled() || editor_ || gesture_in_progress() || ids.empty()) {
+        return false;
+    }
+    // The pieces come from the board as drawn now, before the blocks go.
+    const auto& drawn = view_.layout().blocks;
+    const std::vector<RenderedBlock> records(drawn.begin(), drawn.end());
+    std::vector<ShatterPiece> pieces =
+        build_deleted_block_pieces(records, {ids.begin(), ids.end()}, random_);
+    const EditResult result = view_.host().lifecycle().apply_operation(
+        [&](ProjectState& s) { return delete_blocks(s, ids); });
+    if (!result.changed()) {
+        redraw();
+        return false;
+    }
+    select({});
+    start_shatter(std::move(pieces));
+    return true;
+}
+
+void PeopleInteraction::start_shatter(std::vector<ShatterPiece> pieces) {
+    const QRectF before = shatter_bounds();
+    pieces_ = std::move(pieces);
+    shatter_step_ = -1;
+    BoardGrid* grid = view_.grid();
+    if (pieces_.empty() || grid == nullptr) {
+        shatter_timer_.stop();
+        pieces_.clear();
+        repaint_shatter(before);
+        return;
+    }
+    QWidget* canvas = grid->canvas(BoardGrid::BOARD);
+    if (shatter_overlay_.isNull()) {
+        shatter_overlay_ = new CanvasOverlay(canvas, [this](QPainter& painter) {
+            painter.translate(-view_.scroll_x(), -view_.scroll_y());
+            TopicsOverlayPainter::paint_shatter(painter, pieces_, shatter_step_);
+        });
+    }
+    shatter_overlay_->setGeometry(canvas->rect());
+    shatter_overlay_->show();
+    shatter_overlay_->raise();
+    shatter_timer_.start();
+    repaint_shatter(before.united(shatter_bounds()));
+}
+
+void PeopleInteraction::shatter_tick() {
+    const QRectF before = shatter_bounds();
+    ++shatter_step_;
+    if (shatter_step_ > DELETE_ANIMATION_STEPS) {
+        shatter_timer_.stop();
+        pieces_.clear();
+        shatter_step_ = -1;
+        if (!shatter_overlay_.isNull()) {
+            shatter_overlay_->hide();
+        }
+        return;
+    }
+    repaint_shatter(before);
+}
+
+QRectF PeopleInteraction::shatter_bounds() const {
+    QRectF bounds;
+    for (const ShatterPiece& piece : pieces_) {
+        bounds = bounds.united(piece_reach(piece));
+    }
+    return bounds.isNull() ? bounds : bounds.adjusted(-2, -2, 2, 2);
+}
+
+void PeopleInteraction::repaint_shatter(const QRectF& content) {
+    if (shatter_overlay_.isNull() || content.isNull()) {
+        return;
+    }
+    const QRectF widget = content.translated(-view_.scroll_x(), -view_.scroll_y());
+    shatter_overlay_->update(widget.toAlignedRect());
+}
 
 bool PeopleInteraction::copy_selected_blocks() {
     const std::vector<std::int64_t> ids = selection();

@@ -4,10 +4,12 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "core/edit/block_edits.h"
 #include "core/edit/people_edits.h"
 #include "ui/boards/people/people_canvas_input.h"
+#include "ui/boards/topics/topics_shatter.h"
 
 class QMenu;
+class QWidget;
 
 namespace vantrelle {
 
@@ -90,6 +94,15 @@ public:
     // The overlap question left by the last drop, none when it was answered or none was asked.
     QMenu* overlap_menu() const;
 
+    // ---- delete ----
+    // Delete: removes the selected blocks (one undo step), then the shatter animation over the
+    // board. False when nothing was removed: no selection, the block editor open, a gesture under
+    // way, or the Reader.
+    bool delete_selected_blocks();
+    bool is_delete_animation_running() const { return shatter_timer_.isActive(); }
+    const std::vector<ShatterPiece>& delete_pieces() const { return pieces_; }
+    void seed_delete_animation(std::uint32_t seed) { random_.seed(seed); }
+
     // ---- copy and paste ----
     // Ctrl+C: the selected blocks fill the copy buffer with the People lines they are drawn on.
     // False when nothing was copied.
@@ -132,6 +145,11 @@ private:
     EditResult on_selection(
         const std::function<EditResult(ProjectState&, const std::vector<std::int64_t>&)>& edit);
     QString t(const char* key) const;
+    void start_shatter(std::vector<ShatterPiece> pieces);
+    void shatter_tick();
+    QRectF shatter_bounds() const;
+    // Repaints a content rectangle of the board canvas's overlay.
+    void repaint_shatter(const QRectF& content);
 
     PeopleBoardView& view_;
     // Null once the view's destruction has begun: the view owns this object and deletes it from
@@ -143,6 +161,14 @@ private:
     QPointer<QMenu> overlap_menu_;
     QPointer<PeopleBlockEditor> editor_;
     std::function<std::optional<QPoint>()> pointer_position_;
+
+    // The pieces are painted by a see-through widget over the board canvas, so the board's own
+    // painting knows nothing of them and the pieces fall over the redrawn board.
+    QPointer<QWidget> shatter_overlay_;
+    QTimer shatter_timer_;
+    std::vector<ShatterPiece> pieces_;
+    int shatter_step_ = -1;
+    std::mt19937 random_;
 };
 
 }  // namespace vantrelle
