@@ -220,6 +220,16 @@ TEST_F(DependencePickerTest, RefusedPickIsReported) {
     EXPECT_EQ(boxes(*window).boxes[0].text, window->t("dependence_cycle_refused"));
 }
 
+// The canvases are shared by the boards: a picking must not outlive its board, or its cursor and
+// its press handling would carry over to the next one.
+TEST_F(DependencePickerTest, ASwitchToAnotherBoardEndsThePicking) {
+    ASSERT_TRUE(picker().start_dependence_picker({1}));
+    ASSERT_NE(board()->cursor().shape(), Qt::ArrowCursor);
+    window->set_board_mode(BoardMode::People);
+    EXPECT_FALSE(picker().is_active());
+    EXPECT_EQ(board()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(DependencePickerCursor, CrosshairWithoutItsBitmaps) {
     EXPECT_EQ(
         DependencePicker::get_dependence_picker_cursor(QStringLiteral("/nonexistent")).shape(),

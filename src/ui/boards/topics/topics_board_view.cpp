@@ -113,6 +113,10 @@ void TopicsBoardView::activate() {
 
 void TopicsBoardView::deactivate() {
     interaction_->deactivate();
+    // The canvases are shared: a picking left on would keep its cursor over the next board.
+    if (dependence_picker_->is_active()) {
+        dependence_picker_->cancel_dependence_picker(false);
+    }
     active_ = false;
     layout_ = &empty_layout_;
     update_all_canvases();
