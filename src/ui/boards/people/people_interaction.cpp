@@ -1,7 +1,6 @@
 #include "ui/boards/people/people_interaction.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "core/edit/block_support.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "ui/board/board_grid.h"
+#include "ui/board/board_pointer.h"
 #include "ui/boards/people/people_block_editor.h"
 #include "ui/boards/people/people_board_view.h"
 #include "ui/boards/people/people_menus.h"
@@ -587,16 +587,7 @@ std::optional<QPoint> PeopleInteraction::canvas_pointer_position() const {
     if (pointer_position_) {
         return pointer_position_();
     }
-    BoardGrid* grid = view_.grid();
-    if (grid == nullptr) {
-        return std::nullopt;
-    }
-    const QWidget* canvas = grid->canvas(BoardGrid::BOARD);
-    const QPoint position = canvas->mapFromGlobal(QCursor::pos());
-    if (!canvas->isVisible() || !canvas->rect().contains(position)) {
-        return std::nullopt;
-    }
-    return position;
+    return get_board_pointer_position(view_.grid());
 }
 
 bool PeopleInteraction::paste_copied_blocks() {

@@ -11,6 +11,7 @@
 
 #include "board/topics/topics_hit_test.h"
 #include "ui/board/board_grid.h"
+#include "ui/board/board_pointer.h"
 #include "ui/boards/topics/topics_block_text_editor.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_overlay_painter.h"
@@ -759,15 +760,7 @@ std::optional<QPoint> TopicsInteraction::canvas_pointer_position() const {
     if (pointer_position_) {
         return pointer_position_();
     }
-    if (grid_ == nullptr) {
-        return std::nullopt;
-    }
-    const BoardCanvas* canvas = grid_->canvas(BoardGrid::BOARD);
-    const QPoint position = canvas->mapFromGlobal(QCursor::pos());
-    if (!canvas->isVisible() || !canvas->rect().contains(position)) {
-        return std::nullopt;
-    }
-    return position;
+    return get_board_pointer_position(grid_);
 }
 
 bool TopicsInteraction::paste_copied_blocks() {
