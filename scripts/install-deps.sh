@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    g++ cmake ninja-build make pkg-config qt6-base-dev libzip-dev zipcmp zipmerge ziptool
+    g++ cmake ninja-build make pkg-config ccache qt6-base-dev libzip-dev zipcmp zipmerge ziptool
     nlohmann-json3-dev zlib1g-dev libssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
