@@ -7,6 +7,7 @@
 #include "core/dependencies/dependency_list.h"
 #include "core/edit/edit_ops.h"
 #include "core/edit/edit_session.h"
+#include "core/localization/language_choices.h"
 #include "core/model/constants.h"
 #include "core/model/rows.h"
 #include "core/model/state_json.h"
@@ -226,6 +227,16 @@ const std::map<std::string, OpMaker>& op_makers() {
          [](Bytes& bytes, const ProjectState&) {
              return Json{{"op", "set_board"},
                          {"board", std::string(board_mode_text(BOARD_MODE_ORDER[bytes.below(3)]))}};
+         }},
+        {"set_language",
+         [](Bytes& bytes, const ProjectState&) {
+             // Now and then a key that is none of the menu's, which is refused.
+             const int pick = bytes.below(static_cast<int>(LANGUAGE_CHOICES.size()) + 1);
+             const std::string key =
+                 pick < static_cast<int>(LANGUAGE_CHOICES.size())
+                     ? std::string(LANGUAGE_CHOICES[static_cast<std::size_t>(pick)].key)
+                     : std::string("Klingon");
+             return Json{{"op", "set_language"}, {"language", key}};
          }},
         {"undo",
          [](Bytes&, const ProjectState&) {

@@ -7,10 +7,13 @@ PACKAGES=(
     # build
     g++ cmake ninja-build make pkg-config ccache qt6-base-dev libzip-dev zipcmp zipmerge ziptool
     nlohmann-json3-dev zlib1g-dev libssl-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
-    # fonts covering every interface language
-    fonts-dejavu-core fonts-noto-ui-core fonts-wqy-microhei
+    # tests and benchmarks (ICU only checks the plural rules against CLDR)
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
+    # fonts covering every interface language: Noto Sans CJK JP/SC/TC/KR for the Chinese,
+    # Japanese and Korean ribbon and menu, the Noto UI cuts for Thai, Devanagari and Arabic.
+    # (fonts-noto-core is left out on purpose: it would make Noto Sans the default sans-serif and
+    # so change the substitute of "Segoe UI" across the whole interface.)
+    fonts-dejavu-core fonts-noto-ui-core fonts-wqy-microhei fonts-noto-cjk
     # fuzzing (libFuzzer, sanitizer runtimes)
     clang libclang-rt-14-dev
     # screenshots under a virtual display

@@ -273,7 +273,8 @@ TEST(EditOps, EveryOpFileIsListed) {
         EXPECT_FALSE(op.usage.empty()) << op.name;
         EXPECT_FALSE(op.summary.empty()) << op.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"set_board",           "undo",
+    EXPECT_EQ(names, (std::vector<std::string>{"set_board",           "set_language",
+                                               "undo",
                                                "add_dependency",      "set_dependency_type",
                                                "break_dependencies",  "create_block",
                                                "move_blocks",         "resize_block",

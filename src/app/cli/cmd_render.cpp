@@ -1,10 +1,13 @@
 // vantrelle-cli render FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE]
-// [--today DATE] [--select ID,...] [--all-dependences] [--board topics|people|summary]: the
+// [--today DATE] [--select ID,...] [--all-dependences] [--board topics|people|summary]
+// [--language KEY]: the
 // Topics board (or the People board with the project's saved People view, or the Time Summary)
 // of a project as one PNG,
 // drawn like the window draws it, for sharing a roadmap as a picture and for checking the drawing
 // without a screen. --select draws blocks selected, with their dependency lines and the lines
-// connected to them; --all-dependences draws every dependency line, as the view switch does.
+// connected to them; --all-dependences draws every dependency line, as the view switch does;
+// --language draws with another interface language (a key of the language menu, "Japanese"),
+// its texts and its public holidays.
 #include "cli.h"
 
 #include <QDate>
@@ -19,6 +22,7 @@
 
 #include "core/app/data_paths.h"
 #include "core/container/project_file.h"
+#include "core/localization/language_choices.h"
 #include "core/model/state_json.h"
 #include "ui/boards/people/people_image_export.h"
 #include "ui/boards/summary/time_summary_image_export.h"
@@ -60,6 +64,7 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     std::set<std::int64_t> selected;
     bool all_dependences = false;
     std::string board = "topics";
+    std::optional<std::string> language;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--all-dependences") {
@@ -72,6 +77,13 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
                 return usage("--board is topics, people or summary");
             }
             board = args[++i];
+            continue;
+        }
+        if (arg == "--language") {
+            if (i + 1 >= args.size() || find_language_choice(args[i + 1]) == nullptr) {
+                return usage("--language needs a key of the language menu, such as Japanese");
+            }
+            language = args[++i];
             continue;
         }
         if (arg == "--select") {
@@ -132,6 +144,9 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     if (mode) {
         state.display_mode = display_mode_from_text(*mode);
     }
+    if (language) {
+        set_project_language(state, *language);
+    }
     state.begin_date = begin.value_or(state.begin_date);
     state.end_date = end.value_or(state.end_date);
     if (state.begin_date > state.end_date) {
@@ -165,7 +180,7 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
 const CliCommandRegistration registration({
     "render",
     "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE] "
-    "[--select ID,...] [--all-dependences] [--board topics|people|summary]",
+    "[--select ID,...] [--all-dependences] [--board topics|people|summary] [--language KEY]",
     "draw the Topics (or People, or Time Summary) board of a project as a PNG picture",
     run_render,
 });

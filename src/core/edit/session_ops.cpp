@@ -1,5 +1,6 @@
-// Ops of the window itself: the board drop-down and undo.
+// Ops of the window itself: the board drop-down, the language menu and undo.
 #include "core/edit/edit_ops.h"
+#include "core/localization/language_choices.h"
 #include "core/model/state_json.h"
 
 namespace vantrelle {
@@ -24,6 +25,25 @@ void register_session_ops(EditOpTable& table) {
             const bool changed = session.lifecycle().apply_view_change(
                 [&](ProjectState& state) { return state.switch_board_mode(board); });
             return OpOutcome{EditResult::from_changed(changed), {}};
+        },
+    });
+    table.add(EditOp{
+        "set_language",
+        R"({"op":"set_language","language":KEY})",
+        "the language menu: the interface language and its holidays by key (\"English\", "
+        "\"Japanese\", …; a view change, no undo step)",
+        [](const Json& op) {
+            return first_problem([&] { return check_only_keys(op, {"language"}); },
+                                 [&] { return check_text(op, "language"); });
+        },
+        [](EditSession& session, const Json& op) {
+            const std::string language = op.at("language").get<std::string>();
+            EditResult result;
+            session.lifecycle().apply_view_change([&](ProjectState& state) {
+                result = set_project_language(state, language);
+                return result.changed();
+            });
+            return OpOutcome{result, {}};
         },
     });
     table.add(EditOp{

@@ -3,6 +3,7 @@
 #include "core/container/json_text.h"
 
 #include "core/model/json_read.h"
+#include "core/localization/plural_rules.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,8 +241,33 @@ std::string LocalizationManager::plural(std::string_view key, std::int64_t count
                                         PlaceholderValues values) const {
     values.try_emplace("count", count);
     std::string form(key);
-    form += count == 1 ? ".one" : ".other";
+    form += '.';
+    form += plural_form(key, count);
     return translate(form, values);
+}
+
+std::string_view LocalizationManager::plural_form(std::string_view key,
+                                                  std::int64_t count) const {
+    // A catalog that writes only "one" and "other" keeps the rule its texts were written for,
+    // whatever its language's grammar: "one" for a count of 1 alone.
+    const Catalog* catalog = current_catalog_;
+    const auto has_form = [&](std::string_view name) {
+        if (catalog == nullptr) {
+            return false;
+        }
+        std::string form(key);
+        form += '.';
+        form += name;
+        return catalog->contains(form);
+    };
+    const bool has_extra_forms =
+        has_form("zero") || has_form("two") || has_form("few") || has_form("many");
+    if (!has_extra_forms) {
+        return count == 1 ? "one" : "other";
+    }
+    const std::string_view name =
+        plural_category_name(plural_category(current_language_, count));
+    return has_form(name) ? name : "other";
 }
 
 std::vector<std::string> LocalizationManager::missing_keys(

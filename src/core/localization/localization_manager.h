@@ -141,10 +141,15 @@ public:
     // values, {name} placeholders are filled; see format_placeholders for the rules.
     std::string translate(std::string_view key, const PlaceholderValues& values = {}) const;
 
-    // The form "<key>.one" for a count of 1 and "<key>.other" for any other count; {count} is
-    // available to the text unless the values already hold it.
+    // The text of "<key>.<form>"; {count} is available to the text unless the values already
+    // hold it. See plural_form for the form.
     std::string plural(std::string_view key, std::int64_t count,
                        PlaceholderValues values = {}) const;
+    // The form a count takes: when the current catalog gives the key a form beyond "one" and
+    // "other" ("zero", "two", "few", "many"), the category of the language's plural rule, or
+    // "other" where the catalog lacks that form; otherwise "one" for a count of 1 and "other"
+    // for every other count.
+    std::string_view plural_form(std::string_view key, std::int64_t count) const;
 
     // Keys of the English catalog that the language's catalog lacks, and keys of the language's
     // catalog that English lacks; sorted. Without a language, the one in use.

@@ -4,9 +4,17 @@
 #include <QLabel>
 
 #include "core/localization/localization_manager.h"
+#include "ui/language/language_fonts.h"
 #include "ui/ribbon/ribbon_style.h"
 
 namespace vantrelle {
+
+namespace {
+
+// Section titles stay at 8 points in every language: their Thai is no wider than a label.
+constexpr int SECTION_TITLE_POINT_SIZE = 8;
+
+}  // namespace
 
 void set_widget_text(QWidget* widget, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -24,18 +32,15 @@ void LocalizedWidgetRegistry::register_localized_widget(QWidget* widget, std::st
 
 void LocalizedWidgetRegistry::refresh_localized_widgets(const LocalizationManager& localizer) {
     const std::string& code = localizer.current_language();
-    const QString family = to_qstring(ribbon_label_font_family(code));
     for (const Entry& entry : entries_) {
         if (entry.widget.isNull()) {
             continue;
         }
         set_widget_text(entry.widget, to_qstring(localizer.translate(entry.key)));
         if (entry.role == LocalizedFontRole::SmallUi) {
-            QFont font(family, ribbon_label_font_size(code));
-            font.setBold(true);
-            entry.widget->setFont(font);
+            entry.widget->setFont(ribbon_label_font(code, ribbon_label_font_size(code), true));
         } else if (entry.role == LocalizedFontRole::SectionUi) {
-            entry.widget->setFont(QFont(family, 8));
+            entry.widget->setFont(ribbon_label_font(code, SECTION_TITLE_POINT_SIZE, false));
         }
         if (entry.after) {
             entry.after();

@@ -35,6 +35,7 @@
 #include "ui/boards/topics/topics_row_interaction.h"
 #include "ui/dialogs/range_window.h"
 #include "ui/errors/runtime_error_reporter.h"
+#include "ui/language/language_controller.h"
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_style.h"
@@ -455,10 +456,15 @@ void VantrelleApp::refresh_localized_widgets() {
 }
 
 void VantrelleApp::set_language(std::string_view language) {
-    state_.language = std::string(language);
-    localizer_->set_language(language);
-    refresh_localized_widgets();
-    draw_roadmap_grid();
+    if (language_controller_ != nullptr) {
+        language_controller_->set_language(language);
+    }
+}
+
+void VantrelleApp::open_language_menu() {
+    if (language_controller_ != nullptr) {
+        language_controller_->open_language_menu();
+    }
 }
 
 void VantrelleApp::apply_options_bar_theme() {
@@ -689,7 +695,6 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 // Commands whose behaviour comes with later subsystems: the buttons exist and respond to the
 // pointer, and these do nothing yet.
 void VantrelleApp::open_external_files_window() {}
-void VantrelleApp::open_language_menu() {}
 void VantrelleApp::open_info_menu() {}
 void VantrelleApp::open_team_reminders_window() {}
 void VantrelleApp::open_setup_menu() {}

@@ -45,6 +45,7 @@ class BoardView;
 struct BoardHit;
 class FilterField;
 class FloatingPopups;
+class LanguageController;
 class MainShortcuts;
 class MissingProjectPopup;
 class Ribbon;
@@ -195,7 +196,9 @@ public:
     void draw_roadmap_grid();
     void apply_date_range(QDate begin, QDate end);
     const QDate& today() const { return today_; }
+    // The language menu's switch (ui/language): a key of the menu; no undo step.
     void set_language(std::string_view language);
+    LanguageController* language_controller() const { return language_controller_.get(); }
 
     // Ribbon commands.
     void create_new_project_file();
@@ -433,6 +436,7 @@ private:
     std::vector<StartupPopup> shown_popups_;
 
     LocalizedWidgetRegistry localized_widgets_;
+    std::unique_ptr<LanguageController> language_controller_;
     FloatingPopups* floating_popups_ = nullptr;
     Ribbon* ribbon_ = nullptr;
     BoardGrid* board_grid_ = nullptr;

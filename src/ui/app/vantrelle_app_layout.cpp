@@ -11,6 +11,7 @@
 #include "ui/boards/people/people_board_view.h"
 #include "ui/boards/people/people_interaction.h"
 #include "ui/boards/topics/topics_board_view.h"
+#include "ui/language/language_controller.h"
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_style.h"
@@ -35,6 +36,8 @@ void VantrelleApp::build_layout() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    language_controller_ = std::make_unique<LanguageController>(
+        *this, *localizer_, QDir(environment_.assets_dir).filePath(QStringLiteral("icons/flags")));
     RibbonContext context;
     context.localizer = localizer_.get();
     context.localized_widgets = &localized_widgets_;
@@ -44,6 +47,9 @@ void VantrelleApp::build_layout() {
     context.team_icon_color = [this] { return get_default_team_icon_color(); };
     context.restore_focus = [this] { restore_main_canvas_focus(); };
     context.on_tab = [this] { switch_board_mode_by_tab(); };
+    context.draw_language_flag = [this](QPainter& painter) {
+        language_controller_->draw_language_flag_icon(painter, state_.language);
+    };
     ribbon_ = new Ribbon(std::move(context), central);
     floating_popups_->set_ribbon_area(ribbon_);
     floating_popups_->set_restore_focus([this] { restore_main_canvas_focus(); });

@@ -23,6 +23,7 @@
 #include "ui/app/localized_widgets.h"
 #include "ui/app/work_area.h"
 #include "ui/icons/ribbon_icon_painter.h"
+#include "ui/language/language_fonts.h"
 #include "ui/ribbon/filter_field.h"
 
 namespace vantrelle {
@@ -261,9 +262,7 @@ QCheckBox* Ribbon::create_view_toggle_checkbox(QWidget* rows, const std::string&
     label->setText(translate(label_key));
     const std::string& code =
         context_.localizer != nullptr ? context_.localizer->current_language() : std::string("en");
-    QFont font(to_qstring(ribbon_label_font_family(code)), ribbon_label_font_size(code));
-    font.setBold(true);
-    label->setFont(font);
+    label->setFont(ribbon_label_font(code, ribbon_label_font_size(code), true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     set_text_color(label, qcolor(OPTION_LABEL_COLOR));
     const int row_index = grid->rowCount() == 1 && grid->count() == 0 ? 0 : grid->rowCount();
@@ -328,18 +327,14 @@ void Ribbon::fit_ribbon_button_label(RibbonButton* button) {
     const int available = get_ribbon_label_available_width(button->button_width);
     const std::string code =
         context_.localizer != nullptr ? context_.localizer->current_language() : "en";
-    const QString family = to_qstring(ribbon_label_font_family(code));
     int points = ribbon_label_font_size(code);
     if (!uses_language_ribbon_label_font(code)) {
-        points = fit_ribbon_label_point_size(label->text(), available,
-                                             [&family](const QString& word, int size) {
-                                                 QFont font(family, size);
-                                                 font.setBold(true);
-                                                 return QFontMetrics(font).horizontalAdvance(word);
-                                             });
+        points = fit_ribbon_label_point_size(
+            label->text(), available, [&code](const QString& word, int size) {
+                return QFontMetrics(ribbon_label_font(code, size, true)).horizontalAdvance(word);
+            });
     }
-    QFont font(family, points);
-    font.setBold(true);
+    const QFont font = ribbon_label_font(code, points, true);
     label->setFont(font);
     label->setFixedWidth(available);
     // At most three lines; longer labels are cut rather than pushing the button taller.
@@ -352,6 +347,10 @@ void Ribbon::draw_option_icon(QPainter& painter, RibbonButton& button) {
         return;
     }
     const bool disabled = button.is_disabled;
+    if (name == u"language" && context_.draw_language_flag) {
+        context_.draw_language_flag(painter);
+        return;
+    }
     // The flag and the team circle change with the project, so they are always drawn.
     if (name != u"language" && name != u"team_tag_icon") {
         const QImage& image = icon_images_.image(name, disabled);

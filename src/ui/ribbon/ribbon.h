@@ -34,6 +34,8 @@ struct RibbonContext {
     std::function<QColor()> team_icon_color;  // fill of the default-team circle
     std::function<void()> restore_focus;      // after a ribbon pop-up closed, at idle
     std::function<void()> on_tab;             // Tab on a ribbon control switches the board
+    // Draws the current language's flag on the language button's icon canvas.
+    std::function<void(QPainter&)> draw_language_flag;
 };
 
 // The options bar across the top of the window: sections of buttons, check boxes, drop-downs and
