@@ -22,6 +22,10 @@ LanguageController::~LanguageController() {
     delete menu_.data();
 }
 
+LanguageMenu* LanguageController::language_menu() const {
+    return menu_.data();
+}
+
 void LanguageController::open_language_menu() {
     Ribbon* ribbon = app_.ribbon();
     if (ribbon == nullptr) {

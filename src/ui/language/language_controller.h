@@ -46,7 +46,7 @@ public:
     // Draws the flag of a language on the button's icon canvas.
     void draw_language_flag_icon(QPainter& painter, std::string_view language);
 
-    LanguageMenu* language_menu() const { return menu_.data(); }
+    LanguageMenu* language_menu() const;
     LanguageImages& images() { return images_; }
 
 private:

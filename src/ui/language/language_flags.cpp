@@ -287,8 +287,9 @@ QImage render_language_label_image(std::string_view language, const QColor& back
     painter.setFont(font);
     painter.setPen(qcolor(LANGUAGE_LABEL_TEXT));
     const bool right_to_left = name.isRightToLeft();
-    QTextOption option(right_to_left ? Qt::AlignRight | Qt::AlignTop
-                                     : Qt::AlignLeft | Qt::AlignTop);
+    // Absolute: in a right-to-left layout a plain AlignRight would be mirrored to the left.
+    QTextOption option(right_to_left ? Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop
+                                     : Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
     option.setTextDirection(right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     const QRectF box(LANGUAGE_LABEL_MARGIN, baseline - metrics.ascent(),

@@ -337,8 +337,12 @@ void Ribbon::fit_ribbon_button_label(RibbonButton* button) {
     const QFont font = ribbon_label_font(code, points, true);
     label->setFont(font);
     label->setFixedWidth(available);
-    // At most three lines; longer labels are cut rather than pushing the button taller.
-    label->setMaximumHeight(QFontMetrics(font).lineSpacing() * 3);
+    // At most three lines; longer labels are cut rather than pushing the button taller. The
+    // height is the wrapped text's own: the button's layout would otherwise size the label by its
+    // unwrapped hint, and cut the second line of scripts whose lines are taller (Devanagari).
+    const int three_lines = QFontMetrics(font).lineSpacing() * 3;
+    label->setMaximumHeight(three_lines);
+    label->setMinimumHeight(std::min(label->heightForWidth(available), three_lines));
 }
 
 void Ribbon::draw_option_icon(QPainter& painter, RibbonButton& button) {
