@@ -122,7 +122,7 @@ write("en.json", R"({"strings": {
 // Polish gives every form of "line" and only one and other of "week".
         write("pl.json", R"({"strings": {
             "line.one": "{count} linia", "line.few": "{count} linie",
-            "line.many": "{count} linii", "line.other": "{count} linii (ułamek)",
+            "line.many": "{count} linii", "line.other": "{count} linii, ułamek",
             "week.one": "{count} tydzień", "week.other": "{count} tygodnie"
         }
         })");
