@@ -8,7 +8,7 @@ Reported per catalog, as problems (exit status 1):
     (a plural category key is compared with KEY.other);
   - control names written as [[Name]] that are not the text of any entry of the same catalog,
     so the documentation points at a label the user can actually find;
-  - empty texts, keys out of the English order, and plural categories that the language's
+  - empty texts, invisible characters (soft hyphens, zero-width marks), keys out of the English order, and plural categories that the language's
     rule needs for whole counts but the catalog does not give.
 Reported for review only (no failure): texts identical to English.
 
@@ -34,6 +34,8 @@ EXTRA_CATEGORIES_FOR_WHOLE_COUNTS = {
 
 PLACEHOLDER = re.compile(r"\{\{|\}\}|\{([^{}]*)\}")
 CONTROL_NAME = re.compile(r"\[\[(.+?)\]\]")
+# Soft hyphens and zero-width characters break word measuring and label matching unseen.
+INVISIBLE = set("\u00ad\u200b\u2060\ufeff")
 
 
 def placeholders(text):
@@ -84,6 +86,9 @@ def check_catalog(code, catalog, english):
             problems.append(f"placeholders of {key}: {found} instead of {expected}")
         if not text.strip():
             problems.append(f"empty text for {key}")
+        hidden = sorted({f"U+{ord(c):04X}" for c in text if c in INVISIBLE})
+        if hidden:
+            problems.append(f"invisible characters {', '.join(hidden)} in {key}")
 
     labels = {text.strip() for text in catalog.values()}
     for key, text in catalog.items():
