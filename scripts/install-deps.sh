@@ -13,6 +13,8 @@ PACKAGES=(
     fonts-dejavu-core fonts-noto-ui-core fonts-wqy-microhei
     # fuzzing (libFuzzer, sanitizer runtimes)
     clang libclang-rt-14-dev
+    # desktop integration checks (entries, metainfo, MIME database)
+    desktop-file-utils appstream shared-mime-info
     # screenshots under a virtual display
     xvfb xauth imagemagick
 )
