@@ -5,7 +5,8 @@ Reported per catalog, as problems (exit status 1):
   - keys of en.json that are missing, and keys that English does not have
     (a plural category key such as KEY.few is accepted when English has KEY.one and KEY.other);
   - placeholders ({name}) that differ from the English text of the key
-    (a plural category key is compared with KEY.other);
+    (a plural category key is compared with KEY.other; the forms zero, one and two may name
+    their number in words and leave {count} out, as `vantrelle-cli locales check` allows);
   - control names written as [[Name]] that are not the text of any entry of the same catalog,
     so the documentation points at a label the user can actually find;
   - empty texts, invisible characters (soft hyphens, zero-width marks), keys out of the English order, and plural categories that the language's
@@ -82,6 +83,8 @@ def check_catalog(code, catalog, english):
             continue
         expected = placeholders(english[reference_key])
         found = placeholders(text)
+        if category in ("zero", "one", "two") and "count" not in found:
+            expected = [name for name in expected if name != "count"]
         if found != expected:
             problems.append(f"placeholders of {key}: {found} instead of {expected}")
         if not text.strip():
