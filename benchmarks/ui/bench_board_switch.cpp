@@ -8,6 +8,7 @@
 // the writer thread anyway.
 #include <benchmark/benchmark.h>
 #include "../bench_support.h"
+#include "large_project_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,41 +27,7 @@ namespace {
 
 using namespace vantrelle;
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString project;
-    std::unique_ptr<VantrelleApp> window;
-
-    Fixture() {
-        const Json state = tools::generate_project_state({});
-        project = dir.filePath(QStringLiteral("large.vt"));
-        ProjectFile writer;
-        writer.set_current_project_path(project);
-        if (!writer.write_state_to_current_project(state)) {
-            std::abort();
-        }
-        StartupEnvironment environment = StartupEnvironment::with_program_dir(
-            dir.filePath(QStringLiteral("data")), QCoreApplication::applicationDirPath(),
-            dir.filePath(QStringLiteral("home")));
-        environment.maximize = false;
-        window = std::make_unique<VantrelleApp>(project, environment);
-        if (window->state().blocks.empty()) {
-            std::abort();
-        }
-        window->toggle_auto_save(false);
-        window->resize(1920, 1080);
-        window->show();
-        settle(300);  // the start-up timers (centring on today, the first external redraw)
-    }
-
-    static void settle(int ms) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-
+struct Fixture : bench::LargeProjectWindow {
     // One switch as the user sees it: the switch, its deferred refresh, the board painted.
     void switch_to(BoardMode mode) {
         window->set_board_mode(mode);

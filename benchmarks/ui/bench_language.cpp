@@ -8,6 +8,7 @@
 // Auto-save is off: the save of a switch then only marks the project.
 #include <benchmark/benchmark.h>
 #include "../bench_support.h"
+#include "large_project_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,36 +63,7 @@ void BM_LoadCatalogs(benchmark::State& bench) {
 }
 BENCHMARK(BM_LoadCatalogs)->Apply(with_min_max);
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<VantrelleApp> window;
-
-    Fixture() {
-        const Json state = tools::generate_project_state({});
-        const QString project = dir.filePath(QStringLiteral("large.vt"));
-        ProjectFile writer;
-        writer.set_current_project_path(project);
-        if (!writer.write_state_to_current_project(state)) {
-            std::abort();
-        }
-        StartupEnvironment environment = StartupEnvironment::with_program_dir(
-            dir.filePath(QStringLiteral("data")), QCoreApplication::applicationDirPath(),
-            dir.filePath(QStringLiteral("home")));
-        environment.maximize = false;
-        window = std::make_unique<VantrelleApp>(project, environment);
-        if (window->state().blocks.empty()) {
-            std::abort();
-        }
-        window->toggle_auto_save(false);
-        window->resize(1920, 1080);
-        window->show();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < 300) {  // the start-up timers
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-
+struct Fixture : bench::LargeProjectWindow {
     void switch_to(const char* language) {
         window->set_language(language);
         QCoreApplication::processEvents();
