@@ -18,7 +18,7 @@
 #include "core/timeline/holidays.h"
 #include "project_generator.h"
 #include "ui/boards/people/people_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 
 namespace {
 
