@@ -169,42 +169,43 @@ BENCHMARK(BM_LayoutPlusFullViewportPaint)->Apply(with_statistics);
 
 // A relayout as the view makes it after a change it knows: the passes kept between redraws,
 // told what changed (a selection, or one block moved by a day and back), then a full repaint.
-void BM_RelayoutPlusFullViewportPaint_Selection(benchmark::State& state) {
+// change(turn) makes the change of one iteration and answers the notice.
+template <typename Change>
+void relayout_and_paint(benchmark::State& state, const Change& change) {
     Fixture& f = fixture();
     TopicsLayoutPasses passes;
     std::uint64_t revision = 0;
     passes.update(f.input, ++revision);
-    const std::set<std::int64_t> selections[2] = {f.input.selected_blocks, {}};
     int turn = 0;
     for (auto _ : state) {
-        f.input.selected_blocks = selections[++turn % 2];
-        passes.invalidate(TopicsLayoutChange{});
+        passes.invalidate(change(++turn));
         const TopicsLayout& layout = passes.update(f.input, ++revision);
         f.paint(layout, f.today_x(layout), 0, f.view.rect());
     }
-    f.input.selected_blocks = selections[0];
+    if (turn % 2 == 1) {
+        change(++turn);  // back to where it started
+    }
+}
+
+void BM_RelayoutPlusFullViewportPaint_Selection(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::set<std::int64_t> selections[2] = {f.input.selected_blocks, {}};
+    relayout_and_paint(state, [&](int turn) {
+        f.input.selected_blocks = selections[turn % 2];
+        return TopicsLayoutChange{};
+    });
 }
 BENCHMARK(BM_RelayoutPlusFullViewportPaint_Selection)->Apply(with_statistics);
 
 void BM_RelayoutPlusFullViewportPaint_BlockEdit(benchmark::State& state) {
     Fixture& f = fixture();
-    TopicsLayoutPasses passes;
-    std::uint64_t revision = 0;
-    passes.update(f.input, ++revision);
     Block& block = f.project.blocks[f.project.blocks.size() / 2];
-    int turn = 0;
-    for (auto _ : state) {
-        const int days = ++turn % 2 == 0 ? -1 : 1;
+    relayout_and_paint(state, [&](int turn) {
+        const int days = turn % 2 == 0 ? -1 : 1;
         block.start = block.start.addDays(days);
         block.end = block.end.addDays(days);
-        passes.invalidate(TopicsLayoutChange::of_blocks({block.id}));
-        const TopicsLayout& layout = passes.update(f.input, ++revision);
-        f.paint(layout, f.today_x(layout), 0, f.view.rect());
-    }
-    if (turn % 2 == 1) {
-        block.start = block.start.addDays(-1);
-        block.end = block.end.addDays(-1);
-    }
+        return TopicsLayoutChange::of_blocks({block.id});
+    });
 }
 BENCHMARK(BM_RelayoutPlusFullViewportPaint_BlockEdit)->Apply(with_statistics);
 

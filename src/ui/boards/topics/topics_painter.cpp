@@ -38,10 +38,6 @@ void draw_cell(QPainter& painter, const QRectF& rect, const QColor& fill, const 
     draw_board_cell(painter, rect, fill, outline);
 }
 
-bool x_overlaps(const QRectF& exposed, double x1, double x2) {
-    return x2 >= exposed.left() && x1 <= exposed.right();
-}
-
 bool y_overlaps(const QRectF& exposed, double y1, double y2) {
     return y2 >= exposed.top() && y1 <= exposed.bottom();
 }
