@@ -14,7 +14,7 @@
 #include "board/topics/topics_layout.h"
 #include "core/model/state_json.h"
 #include "project_generator.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/timeline/holidays.h"
 #include "project_generator.h"
 #include "ui/boards/people/people_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ struct Fixture {
     // whose drawings on screen are shaped first as the view does.
     void paint(PeopleBoardLayout& layout, int x) {
         QPainter painter(&view);
-        const TopicsLayout& frame = layout.frame;
+        const BoardFrame& frame = layout.frame;
         const int fixed = TopicsPainter::fixed_columns_width(frame);
         TopicsPaintState paint;
         paint.visible_left = x;

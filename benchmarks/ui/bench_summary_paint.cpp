@@ -16,7 +16,7 @@
 #include "core/summary/time_summary.h"
 #include "project_generator.h"
 #include "ui/boards/summary/time_summary_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/model/state_json.h"
 #include "core/timeline/holidays.h"
 #include "project_generator.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 
 namespace {
@@ -166,6 +166,48 @@ void BM_LayoutPlusFullViewportPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayoutPlusFullViewportPaint)->Apply(with_statistics);
+
+// A relayout as the view makes it after a change it knows: the passes kept between redraws,
+// told what changed (a selection, or one block moved by a day and back), then a full repaint.
+// change(turn) makes the change of one iteration and answers the notice.
+template <typename Change>
+void relayout_and_paint(benchmark::State& state, const Change& change) {
+    Fixture& f = fixture();
+    TopicsLayoutPasses passes;
+    std::uint64_t revision = 0;
+    passes.update(f.input, ++revision);
+    int turn = 0;
+    for (auto _ : state) {
+        passes.invalidate(change(++turn));
+        const TopicsLayout& layout = passes.update(f.input, ++revision);
+        f.paint(layout, f.today_x(layout), 0, f.view.rect());
+    }
+    if (turn % 2 == 1) {
+        change(++turn);  // back to where it started
+    }
+}
+
+void BM_RelayoutPlusFullViewportPaint_Selection(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::set<std::int64_t> selections[2] = {f.input.selected_blocks, {}};
+    relayout_and_paint(state, [&](int turn) {
+        f.input.selected_blocks = selections[turn % 2];
+        return TopicsLayoutChange{};
+    });
+}
+BENCHMARK(BM_RelayoutPlusFullViewportPaint_Selection)->Apply(with_statistics);
+
+void BM_RelayoutPlusFullViewportPaint_BlockEdit(benchmark::State& state) {
+    Fixture& f = fixture();
+    Block& block = f.project.blocks[f.project.blocks.size() / 2];
+    relayout_and_paint(state, [&](int turn) {
+        const int days = turn % 2 == 0 ? -1 : 1;
+        block.start = block.start.addDays(days);
+        block.end = block.end.addDays(days);
+        return TopicsLayoutChange::of_blocks({block.id});
+    });
+}
+BENCHMARK(BM_RelayoutPlusFullViewportPaint_BlockEdit)->Apply(with_statistics);
 
 // Scrolling moves the view by one screen down (wrapping at the end); the layout is kept.
 void BM_PaintAfterScrollingOneScreen(benchmark::State& state) {

@@ -8,7 +8,7 @@
 
 #include "board/topics/topics_layout.h"
 #include "core/timeline/holidays.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/boards/topics/topics_image_export.h"
 #include "ui/boards/topics/topics_painter.h"
 

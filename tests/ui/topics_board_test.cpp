@@ -16,7 +16,7 @@
 #include "shell_fixture.h"
 #include "test_support.h"
 #include "ui/board/board_grid.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/dialogs/range_window.h"
 #include "ui/dialogs/sprint_settings_window.h"

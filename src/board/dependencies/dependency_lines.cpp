@@ -234,6 +234,7 @@ void DependencyRouteCache::use_geometry(std::span<const DependencyEnd> records, 
         return;
     }
     routes_.clear();
+    obstacles_.reset();
     rects_.clear();
     rects_.reserve(records.size());
     for (const DependencyEnd& record : records) {
@@ -252,7 +253,15 @@ void DependencyRouteCache::store(const DependencyRouteKey& key, const Dependency
     routes_.insert_or_assign(key, route);
 }
 
+const RouteObstacleIndex& DependencyRouteCache::obstacles() {
+    if (!obstacles_) {
+        obstacles_ = std::make_shared<const RouteObstacleIndex>(rects_, rows_top_, line_height_);
+    }
+    return *obstacles_;
+}
+
 void DependencyRouteCache::clear() {
+    obstacles_.reset();
     routes_.clear();
     rects_.clear();
     line_height_ = -1;
@@ -622,13 +631,17 @@ DependencyDrawing build_lines(const DependencyDrawingInput& input) {
     }
 
     if (!missing.empty()) {
-        // The obstacle index is made only when a route is missing from the cache.
-        std::vector<RouteRect> rects;
-        rects.reserve(input.records.size());
-        for (const DependencyEnd& record : input.records) {
-            rects.push_back(record.rect);
+        // The obstacle index is made only when a route is missing from the cache, and kept there.
+        std::optional<RouteObstacleIndex> own;
+        if (input.route_cache == nullptr) {
+            std::vector<RouteRect> rects;
+            rects.reserve(input.records.size());
+            for (const DependencyEnd& record : input.records) {
+                rects.push_back(record.rect);
+            }
+            own.emplace(std::move(rects), input.rows_top, input.line_height);
         }
-        const RouteObstacleIndex obstacles(std::move(rects), input.rows_top, input.line_height);
+        const RouteObstacleIndex& obstacles = own ? *own : input.route_cache->obstacles();
         route_missing(obstacles, missing, input.line_height, drawing.routes);
         if (input.route_cache != nullptr) {
             for (const MissingRoute& route : missing) {

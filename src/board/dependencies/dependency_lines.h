@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
 #include <string_view>
@@ -114,6 +115,9 @@ public:
     void use_geometry(std::span<const DependencyEnd> records, double rows_top, int line_height);
     const DependencyRoute* find(const DependencyRouteKey& key) const;
     void store(const DependencyRouteKey& key, const DependencyRoute& route);
+    // The obstacle index of the geometry, made the first time a route is missing and kept with
+    // the routes: selecting other blocks routes their lines without indexing every block again.
+    const RouteObstacleIndex& obstacles();
     std::size_t size() const { return routes_.size(); }
     void clear();
 
@@ -121,6 +125,7 @@ private:
     std::vector<RouteRect> rects_;
     double rows_top_ = 0;
     int line_height_ = -1;
+    std::shared_ptr<const RouteObstacleIndex> obstacles_;
     std::unordered_map<DependencyRouteKey, DependencyRoute, DependencyRouteKeyHash> routes_;
 };
 

@@ -102,68 +102,6 @@ private:
     std::optional<BlockMarker> none_;
 };
 
-// The header and the unit columns, exactly as the Topics board builds them.
-void build_frame(const PeopleBoardInput& input, int rows, TopicsLayout& frame) {
-    const ProjectState& state = *input.state;
-    const Timeline& timeline = input.timeline;
-    frame.column_width = timeline.column_width();
-    frame.total_width = timeline.total_width();
-    frame.line_height = std::clamp(state.line_height, MIN_LINE_HEIGHT, MAX_LINE_HEIGHT);
-    frame.header_row_count = get_header_row_count(state.visible_date_header_rows);
-    frame.header_height = get_header_height(state.visible_date_header_rows);
-    frame.total_height = frame.header_height + frame.line_height * rows;
-
-    DateHeaderInput header;
-    header.timeline = timeline;
-    header.rows = state.visible_date_header_rows;
-    header.today = input.today;
-    header.range_begin = state.begin_date;
-    header.sprint_settings = state.sprint_settings;
-    header.milestone_settings = state.milestone_settings;
-    header.is_public_holiday = input.is_public_holiday;
-    header.translate = input.translate;
-    header.key_dates = state.key_dates;
-    header.content_bottom = frame.total_height;
-    frame.header = build_date_header_layout(header);
-    frame.header_label_half_widths.reserve(frame.header.cells.size());
-    for (const HeaderCell& cell : frame.header.cells) {
-        frame.header_label_half_widths.push_back(
-            cell.sticky_label && !cell.label.empty()
-                ? input.measurer->text_width(cell.label,
-                                             FontSpec{cell.font.point_size, cell.font.bold}) /
-                      2.0
-                : 0.0);
-    }
-
-    const UnitColorRules rules{input.today, timeline.mode(), input.is_public_holiday};
-    const std::string today_color = initial_today_color();
-    std::map<std::string, std::pair<std::string, std::string>> tints;
-    const auto& units = timeline.units();
-    frame.columns.reserve(units.size());
-    for (int i = 0; i < timeline.unit_count(); ++i) {
-        const TimelineUnit& unit = units[static_cast<std::size_t>(i)];
-        UnitColumn column;
-        column.x1 = i * frame.column_width;
-        column.x2 = (i + 1) * frame.column_width;
-        column.today = is_today_unit(unit, input.today);
-        column.fill = std::string(get_unit_fill(unit, rules, today_color));
-        const std::string grid = std::string(get_unit_grid_line_color(unit, rules));
-        // People lines: the unit line half way to the unit fill; only selected lines are tinted.
-        auto& tint = tints[column.fill + grid];
-        if (tint.first.empty()) {
-            tint = {
-                blend_colors(grid, column.fill, 0.5),
-                blend_colors(column.fill, TOPIC_SELECTED_HIGHLIGHT_COLOR, TOPIC_SELECTED_RATIO)};
-        }
-        column.grid_line = tint.first;
-        column.selected_fill = tint.second;
-        if (column.today) {
-            frame.today_unit = i;
-        }
-        frame.columns.push_back(std::move(column));
-    }
-}
-
 // Lays out the shapes of drawings from their records and the state, with what all drawings of
 // one pass share (fills and markers per color and team, the selection outline, the text cache).
 class BlockShaper {
@@ -332,10 +270,7 @@ std::optional<int> PeopleBoardLayout::line_at_y(double y) const {
 }
 
 std::optional<int> PeopleBoardLayout::unit_at_x(double x) const {
-    if (x < 0 || frame.column_width <= 0 || x >= frame.total_width) {
-        return std::nullopt;
-    }
-    return static_cast<int>(std::floor(x / frame.column_width));
+    return frame.unit_at_x(x);
 }
 
 PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
@@ -343,7 +278,15 @@ PeopleBoardLayout build_people_board_layout(const PeopleBoardInput& input) {
     const TextMeasurer& measurer = *input.measurer;
     PeopleBoardLayout layout;
     layout.people = build_people_layout(state, input.people);
-    build_frame(input, static_cast<int>(layout.people.rows.size()), layout.frame);
+    BoardFrameInput frame;
+    frame.state = input.state;
+    frame.timeline = input.timeline;
+    frame.today = input.today;
+    frame.is_public_holiday = input.is_public_holiday;
+    frame.translate = input.translate;
+    frame.measurer = input.measurer;
+    frame.style = UnitColumnStyle::People;
+    layout.frame = build_board_frame(frame, static_cast<int>(layout.people.rows.size()));
     const int H = layout.frame.header_height;
     const int L = layout.frame.line_height;
     const int W = layout.frame.column_width;

@@ -24,8 +24,8 @@
 // People topic column, the clone connectors and the "+"/"x" marks. Same coordinates as the
 // Topics board: y 0 is the top of the date header, display line d spans H + d·L to H + (d + 1)·L;
 // x on the board is unit i from i·W to (i + 1)·W; x on a fixed column starts at its left edge.
-// The header and the unit columns are the Topics board's own records (frame), so both boards
-// share their header and column painting.
+// The header and the unit columns are the frame both timeline boards share (board_frame.h), so
+// both boards share their header and column painting too.
 namespace vantrelle {
 
 inline constexpr std::string_view PEOPLE_NOT_AVAILABLE_FILL = "#b8b8b8";
@@ -138,8 +138,8 @@ struct PeopleBoardInput {
 };
 
 struct PeopleBoardLayout {
-    // Header, unit columns and the board sizes; its lines and blocks stay empty.
-    TopicsLayout frame;
+    // Header, unit columns and the board sizes, built as the Topics board builds them.
+    BoardFrame frame;
     PeopleLayout people;
     PeopleTopicLayout topic;
     std::vector<PeopleLine> lines;  // display order

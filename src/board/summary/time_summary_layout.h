@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/date_header_layout.h"  // TIME_SUMMARY_HEADER_HEIGHT
-#include "board/topics/text_measurer.h"
+#include "board/common/text_measurer.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
 #include "core/summary/time_summary.h"

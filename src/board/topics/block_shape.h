@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "board/topics/text_measurer.h"
+#include "board/common/text_measurer.h"
 
 // The shape of one block as plain geometry: an inset body, centred text (with an optional italic
 // topic prefix), a team circle, a link icon and hatching. The Topics board, the summaries of

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board_hit.h"
+#include "board/fixed_columns.h"
 #include "board/topics/topics_layout.h"
 
 // Hit tests on the records of the last layout, last drawn first, in content coordinates of the
@@ -26,8 +27,6 @@ std::optional<int> find_link_icon_at(const TopicsLayout& layout, QPointF point);
 // else the line's row and the unit (Cell), else Nothing. row and unit are filled in whenever the
 // point lies on a line or a unit; the date is the caller's (it holds the timeline).
 BoardHit hit_test_board_content(const TopicsLayout& layout, QPointF point);
-
-enum class FixedColumn { Action, GroupMarker, RowNumber, Topic };
 
 // The control under a point of a fixed column; none elsewhere.
 std::optional<ActionHit> hit_test_fixed_column(const TopicsLayout& layout, FixedColumn column,

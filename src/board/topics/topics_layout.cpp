@@ -34,22 +34,6 @@ int topic_column_width_for(double widest, int column_width) {
     return std::min(maximum, std::max(base, static_cast<int>(std::ceil(widest)) + 20));
 }
 
-// Blends of the few distinct unit fills, asked for once per unit.
-class TintCache {
-public:
-    const std::string& get(const std::string& fill, std::string_view toward, double ratio) {
-        auto key = std::make_pair(fill, toward == GROUP_HIGHLIGHT_COLOR);
-        auto found = cache_.find(key);
-        if (found == cache_.end()) {
-            found = cache_.emplace(std::move(key), blend_colors(fill, toward, ratio)).first;
-        }
-        return found->second;
-    }
-
-private:
-    std::map<std::pair<std::string, bool>, std::string> cache_;
-};
-
 // The distinct known teams of a block or a row, as far as markers and topic colors care: none,
 // exactly one (which), or several.
 struct TeamCount {
@@ -316,77 +300,46 @@ std::optional<int> TopicsLayout::line_at_y(double y) const {
     return line;
 }
 
-TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
-    const ProjectState& state = *input.state;
-    const TextMeasurer& measurer = *input.measurer;
-    const Timeline& timeline = input.timeline;
-    const auto& units = timeline.units();
-    const int unit_count = timeline.unit_count();
-    const int row_count = static_cast<int>(state.rows.size());
+namespace {
 
-    TopicsLayout layout;
-    layout.column_width = timeline.column_width();
-    layout.total_width = timeline.total_width();
-    layout.line_height = std::clamp(state.line_height, MIN_LINE_HEIGHT, MAX_LINE_HEIGHT);
-    layout.header_row_count = get_header_row_count(state.visible_date_header_rows);
-    layout.header_height = get_header_height(state.visible_date_header_rows);
-    const int H = layout.header_height;
-    const int L = layout.line_height;
-    const int W = layout.column_width;
+// ---- the passes ----
+// Each pass fills its part of the layout from the input and the parts of the passes before it:
+// frame (sizes, header, unit columns), lines (the four fixed columns and the topic column
+// width), summaries of folded groups, blocks, dependencies. TopicsLayoutPasses reruns only the
+// passes a change touches; build_topics_layout runs them all.
 
+BoardFrame build_topics_frame(const TopicsLayoutInput& input, int line_count) {
+    BoardFrameInput frame;
+    frame.state = input.state;
+    frame.timeline = input.timeline;
+    frame.today = input.today;
+    frame.is_public_holiday = input.is_public_holiday;
+    frame.translate = input.translate;
+    frame.measurer = input.measurer;
+    frame.style = UnitColumnStyle::Topics;
+    return build_board_frame(frame, line_count);
+}
+
+std::vector<int> visible_rows_of(const TopicsLayoutInput& input) {
+    if (input.visible_rows) {
+        return *input.visible_rows;
+    }
     VisibleRowOptions options;
     options.warning_focus_row = input.warning_focus_row;
-    const std::vector<int> visible =
-        input.visible_rows ? *input.visible_rows : get_visible_row_indexes(state, options);
-    layout.total_height = H + L * static_cast<int>(visible.size());
+    return get_visible_row_indexes(*input.state, options);
+}
+
+// The lines of the visible rows, what the fixed columns show, and the topic column's width.
+void layout_topic_lines(const TopicsLayoutInput& input, const std::vector<int>& visible,
+                        BlockColors& colors, TopicsLayout& layout) {
+    const ProjectState& state = *input.state;
+    const int row_count = static_cast<int>(state.rows.size());
+    const int H = layout.header_height;
+    const int L = layout.line_height;
     layout.line_of_row.assign(state.rows.size(), -1);
-
-    // Header rows and the key-date bar.
-    DateHeaderInput header;
-    header.timeline = timeline;
-    header.rows = state.visible_date_header_rows;
-    header.today = input.today;
-    header.range_begin = state.begin_date;
-    header.sprint_settings = state.sprint_settings;
-    header.milestone_settings = state.milestone_settings;
-    header.is_public_holiday = input.is_public_holiday;
-    header.translate = input.translate;
-    header.key_dates = state.key_dates;
-    header.content_bottom = layout.total_height;
-    layout.header = build_date_header_layout(header);
-    layout.header_label_half_widths.reserve(layout.header.cells.size());
-    for (const HeaderCell& cell : layout.header.cells) {
-        layout.header_label_half_widths.push_back(
-            cell.sticky_label && !cell.label.empty()
-                ? measurer.text_width(cell.label, FontSpec{cell.font.point_size, cell.font.bold}) /
-                      2.0
-                : 0.0);
-    }
-
-    // Unit columns with their tints.
-    const UnitColorRules rules{input.today, timeline.mode(), input.is_public_holiday};
-    const std::string today_color = initial_today_color();
-    TintCache tints;
-    layout.columns.reserve(units.size());
-    for (int i = 0; i < unit_count; ++i) {
-        const TimelineUnit& unit = units[static_cast<std::size_t>(i)];
-        UnitColumn column;
-        column.x1 = i * W;
-        column.x2 = (i + 1) * W;
-        column.today = is_today_unit(unit, input.today);
-        column.fill = std::string(get_unit_fill(unit, rules, today_color));
-        column.grid_line = std::string(get_unit_grid_line_color(unit, rules));
-        column.group_fill = tints.get(column.fill, GROUP_HIGHLIGHT_COLOR, GROUP_HIGHLIGHT_RATIO);
-        column.selected_fill =
-            tints.get(column.fill, TOPIC_SELECTED_HIGHLIGHT_COLOR, TOPIC_SELECTED_RATIO);
-        if (column.today) {
-            layout.today_unit = i;
-        }
-        layout.columns.push_back(std::move(column));
-    }
+    layout.lines.clear();
 
     // Topic colors need every block of a row; one pass over the blocks gathers the teams.
-    BlockColors colors(state);
     std::vector<TeamCount> row_teams(state.rows.size());
     for (const Block& block : state.blocks) {
         if (block.row >= 0 && block.row < row_count) {
@@ -394,7 +347,6 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
         }
     }
 
-    // Lines and the fixed columns.
     layout.lines.reserve(visible.size());
     for (std::size_t d = 0; d < visible.size(); ++d) {
         const int row = visible[d];
@@ -460,6 +412,7 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
     }
     layout.add_first_row_control = visible.empty() && input.editor_enabled && input.project_open;
 
+    const TextMeasurer& measurer = *input.measurer;
     double widest_topic = 0;
     for (const RoadmapRow& record : state.rows) {
         widest_topic = std::max(widest_topic, measurer.text_width(record.topic, ROW_TOPIC_FONT));
@@ -467,27 +420,31 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
     for (const std::string& topic : input.external_topics) {
         widest_topic = std::max(widest_topic, measurer.text_width(topic, ROW_TOPIC_FONT));
     }
-    layout.topic_column_width = topic_column_width_for(widest_topic, W);
+    layout.topic_column_width = topic_column_width_for(widest_topic, layout.column_width);
+}
 
-    BlockTextCache pass_texts;
-    BlockTextCache& texts = input.text_cache ? *input.text_cache : pass_texts;
-    const UnitSpanLookup spans(timeline);
-
-    // Summaries of folded groups come first, under the blocks. The children of every group are
-    // gathered in one pass over the blocks.
+// Summaries of folded groups: they lie under the blocks. The children of every group are
+// gathered in one pass over the blocks.
+void layout_group_summaries(const TopicsLayoutInput& input, const UnitSpanLookup& spans,
+                            BlockColors& colors, BlockTextCache& texts, TopicsLayout& layout) {
+    const ProjectState& state = *input.state;
+    const int row_count = static_cast<int>(state.rows.size());
+    const int W = layout.column_width;
+    layout.summaries.clear();
     const bool show_markers = state.show_team_tag_icons;
     std::map<std::int64_t, std::vector<const Block*>> children_of_group;
     const bool any_folded = std::any_of(layout.lines.begin(), layout.lines.end(),
                                         [](const TopicLine& line) { return line.folded; });
-    if (any_folded) {
-        for (const Block& block : state.blocks) {
-            if (block.not_available || block.row < 0 || block.row >= row_count) {
-                continue;
-            }
-            const RoadmapRow& owner = state.rows[static_cast<std::size_t>(block.row)];
-            if (!owner.is_group && owner.group_id) {
-                children_of_group[*owner.group_id].push_back(&block);
-            }
+    if (!any_folded) {
+        return;
+    }
+    for (const Block& block : state.blocks) {
+        if (block.not_available || block.row < 0 || block.row >= row_count) {
+            continue;
+        }
+        const RoadmapRow& owner = state.rows[static_cast<std::size_t>(block.row)];
+        if (!owner.is_group && owner.group_id) {
+            children_of_group[*owner.group_id].push_back(&block);
         }
     }
     for (const TopicLine& line : layout.lines) {
@@ -509,7 +466,8 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
                                 TeamMarker{std::string(marker_color), std::string(marker_text)},
                                 block->text, fills.text_fill});
         }
-        for (const SummarySegment& segment : build_group_block_summaries(children, unit_count)) {
+        for (const SummarySegment& segment :
+             build_group_block_summaries(children, input.timeline.unit_count())) {
             BlockShapeArgs args;
             args.x1 = segment.first_unit * W;
             args.x2 = (segment.last_unit + 1) * W;
@@ -523,15 +481,65 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
                 args.team_marker_text = segment.marker.text;
             }
             args.hatched = segment.overlapped;
-            layout_block_shape(args, measurer, &texts, layout.summaries.emplace_back());
+            layout_block_shape(args, *input.measurer, &texts, layout.summaries.emplace_back());
         }
     }
+}
 
-    // Blocks in list order; later records lie on top. Records are built in place: a moved shape
-    // still copies its short strings.
+// The record of one drawn block.
+void layout_rendered_block(const TopicsLayoutInput& input, const Block& block, int block_index,
+                           const UnitSpan& span, int y1, int line_height, BlockColors& colors,
+                           BlockTextCache& texts, const std::string& selection_outline,
+                           RenderedBlock& record) {
+    const ProjectState& state = *input.state;
+    const int W = input.timeline.column_width();
+    const bool selected = input.selected_blocks.contains(block.id);
+    const BlockColors::Fills& fills = colors.fills(block);
+    BlockShapeArgs args;
+    args.x1 = span.first * W;
+    args.x2 = (span.last + 1) * W;
+    args.y1 = y1;
+    args.y2 = y1 + line_height;
+    args.fill = fills.fill;
+    args.text = block.text;
+    args.text_fill = fills.text_fill;
+    if (state.show_team_tag_icons) {
+        std::string_view marker_color;
+        colors.marker(block, marker_color, args.team_marker_text);
+        args.team_color = marker_color;
+    }
+    if (selected) {
+        args.outline = selection_outline;
+        args.outline_width = SELECTED_OUTLINE_WIDTH;
+    }
+    args.has_link = !block.link.empty() && state.show_links;
+    args.has_warning = input.block_has_warning && input.block_has_warning(block.id);
+
+    record.block_id = block.id;
+    record.block_index = block_index;
+    record.x_start = static_cast<int>(args.x1);
+    record.x_end = static_cast<int>(args.x2);
+    record.y_start = static_cast<int>(args.y1);
+    record.y_end = static_cast<int>(args.y2);
+    layout_block_shape(args, *input.measurer, &texts, record.shape);
+    record.selected = selected;
+    record.link_icon_bbox = record.shape.link_hit_box;
+    record.warning_icon_bbox = record.shape.warning_hit_box;
+    record.full_text = block.text;
+}
+
+// Blocks in list order; later records lie on top. reuse, when given, returns the record of the
+// last pass for a block that did not change (moved out of that pass), or none.
+template <typename Reuse>
+void layout_rendered_blocks(const TopicsLayoutInput& input, const UnitSpanLookup& spans,
+                            BlockColors& colors, BlockTextCache& texts, TopicsLayout& layout,
+                            const Reuse& reuse) {
+    const ProjectState& state = *input.state;
+    const int row_count = static_cast<int>(state.rows.size());
     const std::string selection_outline =
         blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH, 0.5);
-    layout.rendered_blocks.reserve(state.blocks.size());
+    std::vector<RenderedBlock> records;
+    records.reserve(state.blocks.size());
     for (std::size_t index = 0; index < state.blocks.size(); ++index) {
         const Block& block = state.blocks[index];
         if (block.not_available || block.row < 0 || block.row >= row_count) {
@@ -541,94 +549,226 @@ TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
         if (line < 0) {
             continue;
         }
+        const int y1 = layout.lines[static_cast<std::size_t>(line)].y1;
+        const int block_index = static_cast<int>(index);
+        if (RenderedBlock* kept = reuse(block, y1)) {
+            RenderedBlock& record = records.emplace_back(std::move(*kept));
+            record.block_index = block_index;
+            continue;
+        }
         const auto span = spans.span(block.start, block.end);
         if (!span) {
             continue;
         }
-        const int block_index = static_cast<int>(index);
-        const bool selected = input.selected_blocks.contains(block.id);
-        const BlockColors::Fills& fills = colors.fills(block);
-        BlockShapeArgs args;
-        args.x1 = span->first * W;
-        args.x2 = (span->last + 1) * W;
-        args.y1 = layout.lines[static_cast<std::size_t>(line)].y1;
-        args.y2 = args.y1 + L;
-        args.fill = fills.fill;
-        args.text = block.text;
-        args.text_fill = fills.text_fill;
-        if (show_markers) {
-            std::string_view marker_color;
-            colors.marker(block, marker_color, args.team_marker_text);
-            args.team_color = marker_color;
-        }
-        if (selected) {
-            args.outline = selection_outline;
-            args.outline_width = SELECTED_OUTLINE_WIDTH;
-        }
-        args.has_link = !block.link.empty() && state.show_links;
-        args.has_warning = input.block_has_warning && input.block_has_warning(block.id);
-
-        RenderedBlock& record = layout.rendered_blocks.emplace_back();
-        record.block_id = block.id;
-        record.block_index = block_index;
-        record.x_start = static_cast<int>(args.x1);
-        record.x_end = static_cast<int>(args.x2);
-        record.y_start = static_cast<int>(args.y1);
-        record.y_end = static_cast<int>(args.y2);
-        layout_block_shape(args, measurer, &texts, record.shape);
-        record.selected = selected;
-        record.link_icon_bbox = record.shape.link_hit_box;
-        record.warning_icon_bbox = record.shape.warning_hit_box;
-        record.full_text = block.text;
+        // Records are built in place: a moved shape still copies its short strings.
+        layout_rendered_block(input, block, block_index, *span, y1, layout.line_height, colors, texts,
+                              selection_outline, records.emplace_back());
     }
+    layout.rendered_blocks = std::move(records);
+}
 
-    layout.dependencies = build_block_dependency_drawing(layout.rendered_blocks, input, H, L);
+}  // namespace
+
+TopicsLayout build_topics_layout(const TopicsLayoutInput& input) {
+    const std::vector<int> visible = visible_rows_of(input);
+    TopicsLayout layout;
+    static_cast<BoardFrame&>(layout) =
+        build_topics_frame(input, static_cast<int>(visible.size()));
+    BlockColors colors(*input.state);
+    layout_topic_lines(input, visible, colors, layout);
+
+    BlockTextCache pass_texts;
+    BlockTextCache& texts = input.text_cache ? *input.text_cache : pass_texts;
+    const UnitSpanLookup spans(input.timeline);
+    layout_group_summaries(input, spans, colors, texts, layout);
+    layout_rendered_blocks(input, spans, colors, texts, layout,
+                           [](const Block&, int) -> RenderedBlock* { return nullptr; });
+    layout.dependencies = build_block_dependency_drawing(layout.rendered_blocks, input,
+                                                         layout.header_height, layout.line_height);
     return layout;
 }
 
-StickyPlacement place_sticky_label(double x_start, double x_end, double half_width, double left,
-                                   double right) {
-    const double visible_left = std::max(x_start, left);
-    const double visible_right = std::min(x_end, right);
-    const double centre = (x_start + x_end) / 2.0;
-    if (visible_left >= visible_right) {
-        return {false, true, centre};
-    }
-    const double low = visible_left + half_width + 2;
-    const double high = visible_right - half_width - 2;
-    if (low > high) {
-        const double needed = 2 * half_width + 4;
-        return {true, needed <= 4 || needed <= visible_right - visible_left,
-                (visible_left + visible_right) / 2.0};
-    }
-    double placed =
-        centre >= visible_left && centre <= visible_right ? centre : std::clamp(centre, low, high);
-    placed = std::clamp(placed, low, high);
-    return {true, true, placed};
+// ---- passes rerun by change ----
+
+TopicsLayoutChange TopicsLayoutChange::of_everything() {
+    TopicsLayoutChange change;
+    change.everything = true;
+    return change;
 }
 
-std::optional<int> get_center_on_today_x(std::optional<int> today_unit, int column_width,
-                                         int total_width, int canvas_width) {
-    if (!today_unit || total_width <= canvas_width) {
-        return std::nullopt;
+TopicsLayoutChange TopicsLayoutChange::of_view() {
+    TopicsLayoutChange change;
+    change.view = true;
+    return change;
+}
+
+TopicsLayoutChange TopicsLayoutChange::of_rows() {
+    TopicsLayoutChange change;
+    change.rows = true;
+    return change;
+}
+
+TopicsLayoutChange TopicsLayoutChange::of_blocks(std::set<std::int64_t> ids) {
+    TopicsLayoutChange change;
+    change.blocks = std::move(ids);
+    return change;
+}
+
+void TopicsLayoutChange::merge(const TopicsLayoutChange& other) {
+    everything = everything || other.everything;
+    view = view || other.view;
+    rows = rows || other.rows;
+    blocks.insert(other.blocks.begin(), other.blocks.end());
+}
+
+void TopicsLayoutPasses::invalidate(const TopicsLayoutChange& change) {
+    if (pending_) {
+        pending_->merge(change);
+    } else {
+        pending_ = change;
     }
-    const double target = *today_unit * column_width + column_width / 2.0 - 0.22 * canvas_width;
-    return static_cast<int>(
-        std::clamp(std::round(target), 0.0, static_cast<double>(total_width - canvas_width)));
+}
+
+void TopicsLayoutPasses::clear() {
+    built_ = false;
+    pending_.reset();
+}
+
+const TopicsLayout& TopicsLayoutPasses::update(const TopicsLayoutInput& input,
+                                               std::uint64_t revision) {
+    if (built_ && revision == revision_ && !pending_) {
+        return layout_;
+    }
+    // Without a notice of what changed, anything may have.
+    TopicsLayoutChange change = pending_ ? *pending_ : TopicsLayoutChange::of_everything();
+    pending_.reset();
+    TopicsLayoutInput routed = input;
+    if (routed.route_cache == nullptr) {
+        routed.route_cache = &routes_;
+    }
+    run(routed, change);
+    built_ = true;
+    revision_ = revision;
+    return layout_;
+}
+
+void TopicsLayoutPasses::run(const TopicsLayoutInput& input, TopicsLayoutChange change) {
+    const ProjectState& state = *input.state;
+    // What the passes can compare themselves is not left to the notice: the view inputs and the
+    // selections. A selection change reshapes only the blocks that gained or lost it.
+    const Timeline& timeline = input.timeline;
+    const bool same_view =
+        built_ && last_.today == input.today && last_.measurer == input.measurer &&
+        last_.measurer_generation == input.measurer->generation() &&
+        last_.units == timeline.unit_count() && last_.column_width == timeline.column_width() && last_.mode == timeline.mode() &&
+        last_.first_day == (timeline.unit_count() > 0 ? timeline.units().front().first : QDate());
+    if (!same_view) {
+        change.everything = true;
+    }
+    const std::vector<int> visible = visible_rows_of(input);
+    if (!change.everything) {
+        if (visible != last_.visible || input.selected_topic_rows != last_.selected_topic_rows ||
+            input.row_drag.has_value() != last_.row_drag || input.row_drag ||
+            input.editor_enabled != last_.editor_enabled ||
+            input.project_open != last_.project_open ||
+            input.external_topics != last_.external_topics) {
+            change.rows = true;
+        }
+        std::set_symmetric_difference(
+            input.selected_blocks.begin(), input.selected_blocks.end(),
+            last_.selected_blocks.begin(), last_.selected_blocks.end(),
+            std::inserter(change.blocks, change.blocks.end()));
+    }
+    const bool all = change.everything || change.view;
+
+    BlockColors colors(state);
+    BlockTextCache pass_texts;
+    BlockTextCache& texts = input.text_cache ? *input.text_cache : pass_texts;
+    if (all) {
+        static_cast<BoardFrame&>(layout_) =
+            build_topics_frame(input, static_cast<int>(visible.size()));
+        ++counts_.frame;
+    } else if (change.rows) {
+        set_board_frame_line_count(layout_, static_cast<int>(visible.size()));
+    }
+    // A block's teams color its row's topic, so a block change also runs the lines again.
+    if (all || change.rows || !change.blocks.empty()) {
+        layout_topic_lines(input, visible, colors, layout_);
+        ++counts_.lines;
+    }
+    if (all || change.rows || !change.blocks.empty()) {
+        if (!spans_ || all) {
+            spans_.emplace(timeline);
+        }
+        layout_group_summaries(input, *spans_, colors, texts, layout_);
+        ++counts_.summaries;
+
+        // The records of the last pass by block id; a repeated id is built afresh.
+        std::unordered_map<std::int64_t, int> previous;
+        if (!all) {
+            previous.reserve(layout_.rendered_blocks.size());
+            for (std::size_t r = 0; r < layout_.rendered_blocks.size(); ++r) {
+                const auto [found, added] =
+                    previous.emplace(layout_.rendered_blocks[r].block_id, static_cast<int>(r));
+                if (!added) {
+                    found->second = -1;
+                }
+            }
+        }
+        std::vector<RenderedBlock> old = std::move(layout_.rendered_blocks);
+        const auto reuse = [&](const Block& block, int y1) -> RenderedBlock* {
+            if (all || change.blocks.contains(block.id)) {
+                return nullptr;
+            }
+            const auto found = previous.find(block.id);
+            if (found == previous.end() || found->second < 0) {
+                return nullptr;
+            }
+            RenderedBlock& record = old[static_cast<std::size_t>(found->second)];
+            // Moved to another line: its shape moves with it, so it is laid out again.
+            return record.y_start == y1 ? &record : nullptr;
+        };
+        layout_rendered_blocks(input, *spans_, colors, texts, layout_, reuse);
+        ++counts_.blocks;
+    }
+    if (all || change.rows || !change.blocks.empty() ||
+        input.interactive_drag != last_.interactive_drag ||
+        input.external_parent_ids != last_.external_parent_ids) {
+        layout_.dependencies = build_block_dependency_drawing(
+            layout_.rendered_blocks, input, layout_.header_height, layout_.line_height);
+        ++counts_.dependencies;
+    }
+
+    last_.today = input.today;
+    last_.measurer = input.measurer;
+    last_.measurer_generation = input.measurer->generation();
+    last_.units = timeline.unit_count();
+    last_.column_width = timeline.column_width();
+    last_.mode = timeline.mode();
+    last_.first_day = timeline.unit_count() > 0 ? timeline.units().front().first : QDate();
+    last_.visible = visible;
+    last_.selected_topic_rows = input.selected_topic_rows;
+    last_.selected_blocks = input.selected_blocks;
+    last_.row_drag = input.row_drag.has_value();
+    last_.editor_enabled = input.editor_enabled;
+    last_.project_open = input.project_open;
+    last_.interactive_drag = input.interactive_drag;
+    last_.external_parent_ids = input.external_parent_ids;
+    last_.external_topics = input.external_topics;
 }
 
 const TopicsLayout& TopicsLayoutCache::get(const TopicsLayoutKey& key,
                                            const std::function<TopicsLayoutInput()>& make_input) {
     if (!key_ || *key_ != key) {
-        TopicsLayoutInput input = make_input();
-        if (input.route_cache == nullptr) {
-            input.route_cache = &routes_;
+        // Today is part of the key but not of the revision: a new day is a change of the view.
+        if (key_ && key_->today != key.today) {
+            passes_.invalidate(TopicsLayoutChange::of_view());
         }
-        layout_ = build_topics_layout(input);
+        passes_.update(make_input(), key.revision);
         key_ = key;
         ++build_count_;
     }
-    return layout_;
+    return passes_.layout();
 }
 
 }  // namespace vantrelle

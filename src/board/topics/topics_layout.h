@@ -12,11 +12,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "board/common/board_frame.h"
 #include "board/date_header_layout.h"
 #include "board/dependencies/dependency_lines.h"
 #include "board/fixed_columns.h"
 #include "board/topics/block_shape.h"
-#include "board/topics/text_measurer.h"
+#include "board/common/text_measurer.h"
 #include "board/topics/visible_lines.h"
 #include "core/model/project_state.h"
 #include "core/timeline/units.h"
@@ -34,12 +35,7 @@ inline constexpr int PEOPLE_TOPIC_COLUMN_WIDTH = 256;
 
 inline constexpr std::string_view GROUP_ROW_FILL = "#3f3a24";
 inline constexpr std::string_view GROUP_ICON_COLOR = "#e0c64a";
-inline constexpr std::string_view GROUP_HIGHLIGHT_COLOR = "#f0d85a";
-inline constexpr std::string_view TOPIC_SELECTED_HIGHLIGHT_COLOR = "#6fa8dc";
-inline constexpr double GROUP_HIGHLIGHT_RATIO = 0.45;
-inline constexpr double TOPIC_SELECTED_RATIO = 0.35;
 inline constexpr std::string_view DEPENDENCE_MARKER_COLOR = "#050505";
-inline constexpr std::string_view FIXED_COLUMN_BG = "#242424";
 inline constexpr std::string_view FIXED_CELL_OUTLINE = "#363636";
 inline constexpr std::string_view ROW_NUMBER_FILL = "#2a2a2a";
 inline constexpr std::string_view ROW_NUMBER_COLOR = "#d0d0d0";
@@ -55,8 +51,6 @@ inline constexpr std::string_view NO_TEAM_MARKER_COLOR = "#050505";
 inline constexpr std::string_view MULTI_TEAM_MARKER_COLOR = "#f2f2f2";
 inline constexpr std::string_view TEAM_WITHOUT_COLOR = "#d0d0d0";
 inline constexpr std::string_view SUMMARY_MIXED_FILL = "#f2f2f2";
-inline constexpr std::string_view SELECTION_COLOR_LOW = "#4dabf7";
-inline constexpr std::string_view SELECTION_COLOR_HIGH = "#91caff";
 inline constexpr int SELECTED_OUTLINE_WIDTH = 2;
 inline constexpr int LAST_CHILD_SEPARATOR_WIDTH = 2;
 // Where the delete and insert controls sit across the action column.
@@ -130,17 +124,6 @@ struct SummarySegment {
 std::vector<SummarySegment> build_group_block_summaries(const std::vector<SummaryChild>& children,
                                                         int unit_count);
 
-// One unit column behind the rows, with the tints of group and selected lines in that column.
-struct UnitColumn {
-    int x1 = 0;
-    int x2 = 0;
-    std::string fill;
-    std::string grid_line;
-    std::string group_fill;
-    std::string selected_fill;
-    bool today = false;
-};
-
 // What the four fixed columns show for one line.
 struct TopicLine {
     int row = 0;
@@ -210,21 +193,8 @@ struct TopicsLayoutInput {
     DependencyRouteCache* route_cache = nullptr;
 };
 
-struct TopicsLayout {
-    int column_width = 0;
-    int total_width = 0;
-    int header_height = 0;
-    int header_row_count = 0;
-    int line_height = 0;
-    int total_height = 0;  // header plus lines
-    int topic_column_width = 0;
-    std::optional<int> today_unit;
-
-    DateHeaderLayout header;
-    // Half the drawn width of each header cell's label, same order as header.cells; 0 for cells
-    // without a sticky label.
-    std::vector<double> header_label_half_widths;
-    std::vector<UnitColumn> columns;
+// The frame (sizes, header, unit columns) and the board's own records.
+struct TopicsLayout : BoardFrame {
     std::vector<TopicLine> lines;
     std::vector<int> line_of_row;                // display line per row index, −1 when not drawn
     std::vector<BlockShape> summaries;           // cannot be clicked or hovered
@@ -234,29 +204,12 @@ struct TopicsLayout {
     DependencyDrawing dependencies;
     bool add_first_row_control = false;
 
-    int rows_top() const { return header_height; }
     int rows_bottom() const { return header_height + line_height * int(lines.size()); }
     // The display line under a content y; none in the header or below the last line.
     std::optional<int> line_at_y(double y) const;
 };
 
 TopicsLayout build_topics_layout(const TopicsLayoutInput& input);
-
-// Where a header label goes while the board shows [left, right]: its centre x, or none when it
-// does not fit in the visible part of its cell. Labels stay 2 px inside the visible part.
-struct StickyPlacement {
-    bool move = false;  // false: the visible part is empty, leave the label where it is
-    bool shown = true;
-    double center = 0;
-    bool operator==(const StickyPlacement&) const = default;
-};
-StickyPlacement place_sticky_label(double x_start, double x_end, double half_width, double left,
-                                   double right);
-
-// The left edge that puts today's column a little left of the first quarter of the view; none
-// when today is outside the range or the whole timeline fits.
-std::optional<int> get_center_on_today_x(std::optional<int> today_unit, int column_width,
-                                         int total_width, int canvas_width);
 
 // The dependency markers and lines between drawn blocks, from their cell spans in drawing order.
 // Both boards draw them alike; Input is their layout input (state, selection, gesture, linked
@@ -283,6 +236,85 @@ DependencyDrawing build_block_dependency_drawing(const Records& records, const I
     return build_dependency_drawing(dependencies);
 }
 
+// What changed since the last layout pass, as the project's change notice tells it. Each pass
+// of the layout reruns only for what touches it:
+//   everything, view   all passes (the frame: timeline, header rows, periods, key dates, today,
+//                      language, team colors and the view switches shown on blocks)
+//   rows               lines, summaries, the blocks whose line moved, dependencies
+//   blocks (by id)     lines (a block's teams color its row's topic), summaries, those blocks,
+//                      dependencies
+// Selections, the visible rows, a row drag, the gesture and the linked files' inputs are compared
+// by the passes themselves; the notice only needs to tell what changed in the state.
+struct TopicsLayoutChange {
+    bool everything = false;
+    bool view = false;
+    bool rows = false;
+    std::set<std::int64_t> blocks;  // changed, added or removed blocks
+
+    static TopicsLayoutChange of_everything();
+    static TopicsLayoutChange of_view();
+    static TopicsLayoutChange of_rows();
+    static TopicsLayoutChange of_blocks(std::set<std::int64_t> ids);
+    void merge(const TopicsLayoutChange& other);
+};
+
+// The Topics layout kept between redraws and brought up to date pass by pass.
+class TopicsLayoutPasses {
+public:
+    // Notes a change; the next update with a new revision reruns the passes it touches.
+    void invalidate(const TopicsLayoutChange& change);
+    // The layout of the input at an input revision (the caller's: it moves with every change of
+    // the state or the view state). The same revision as the last update returns the layout as
+    // it is unless a change was noted since; a new one reruns the passes the noted changes touch,
+    // or all of them when nothing was noted, since anything may then have changed.
+    const TopicsLayout& update(const TopicsLayoutInput& input, std::uint64_t revision);
+    const TopicsLayout& layout() const { return layout_; }
+    void clear();
+
+    // How many times each pass ran, for the checks that a change reruns only its passes.
+    struct PassCounts {
+        std::uint64_t frame = 0;
+        std::uint64_t lines = 0;
+        std::uint64_t summaries = 0;
+        std::uint64_t blocks = 0;
+        std::uint64_t dependencies = 0;
+    };
+    const PassCounts& pass_counts() const { return counts_; }
+
+private:
+    void run(const TopicsLayoutInput& input, TopicsLayoutChange change);
+
+    // The inputs of the last run that the passes compare themselves.
+    struct LastInputs {
+        QDate today;
+        const TextMeasurer* measurer = nullptr;
+        std::uint64_t measurer_generation = 0;
+        int units = 0;
+        int column_width = 0;
+        DisplayMode mode = DisplayMode::Days;
+        QDate first_day;
+        std::vector<int> visible;
+        std::set<int> selected_topic_rows;
+        std::set<std::int64_t> selected_blocks;
+        bool row_drag = false;
+        bool editor_enabled = true;
+        bool project_open = true;
+        bool interactive_drag = false;
+        const std::unordered_set<std::int64_t>* external_parent_ids = nullptr;
+        std::vector<std::string> external_topics;
+    };
+
+    bool built_ = false;
+    std::uint64_t revision_ = 0;
+    std::optional<TopicsLayoutChange> pending_;
+    LastInputs last_;
+    std::optional<UnitSpanLookup> spans_;
+    // Outlives the layouts: a rebuild for a new selection or text finds its routes here.
+    DependencyRouteCache routes_;
+    TopicsLayout layout_;
+    PassCounts counts_;
+};
+
 // The layout of the last redraw, kept while the key stays the same: scrolling, the pulse and
 // hover never rebuild it. The canvas size is not part of it: the layout covers the whole board,
 // so a window resize or a fixed column that widens on a board switch rebuilds nothing.
@@ -294,17 +326,21 @@ struct TopicsLayoutKey {
 
 class TopicsLayoutCache {
 public:
-    // The cached layout when the key matches, else one built from make_input().
+    // The cached layout when the key matches, else one brought up to date from make_input().
     const TopicsLayout& get(const TopicsLayoutKey& key,
                             const std::function<TopicsLayoutInput()>& make_input);
+    // What changed before the next get; without a notice a new key reruns every pass.
+    void invalidate(const TopicsLayoutChange& change) { passes_.invalidate(change); }
     std::uint64_t build_count() const { return build_count_; }
-    void clear() { key_.reset(); }
+    const TopicsLayoutPasses::PassCounts& pass_counts() const { return passes_.pass_counts(); }
+    void clear() {
+        key_.reset();
+        passes_.clear();
+    }
 
 private:
     std::optional<TopicsLayoutKey> key_;
-    // Outlives the layouts: a rebuild for a new selection or text finds its routes here.
-    DependencyRouteCache routes_;
-    TopicsLayout layout_;
+    TopicsLayoutPasses passes_;
     std::uint64_t build_count_ = 0;
 };
 

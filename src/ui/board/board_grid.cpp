@@ -146,7 +146,7 @@ BoardGrid::~BoardGrid() {
     qDeleteAll(children);
 }
 
-BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent) {
+BoardGrid::BoardGrid(QWidget* parent) : QWidget(parent), pulse_(new BoardPulse(this)) {
     setAutoFillBackground(true);
     QPalette colors = palette();
     colors.setColor(QPalette::Window, qcolor(WINDOW_BG));

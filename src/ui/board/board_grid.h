@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "board/fixed_columns.h"
+#include "ui/board/board_pulse.h"
 
 namespace vantrelle {
 
@@ -101,6 +102,9 @@ public:
     // Width of the fixed columns: the action column (0 when hidden), marker, number and topic.
     int get_left_header_width() const;
 
+    // The one pulse of every board shown on the grid.
+    BoardPulse& pulse() const { return *pulse_; }
+
     void set_last_modification(const LastModificationCorner& corner);
     const LastModificationCorner& last_modification() const { return corner_; }
 
@@ -108,6 +112,7 @@ private:
     void update_corner();
 
     BoardView* active_board_ = nullptr;
+    BoardPulse* pulse_ = nullptr;  // child of the grid
     std::array<BoardCanvas*, COLUMN_COUNT> main_{};
     std::array<BoardCanvas*, COLUMN_COUNT> external_{};
     QScrollBar* vertical_ = nullptr;

@@ -37,17 +37,6 @@ std::optional<FixedColumn> fixed_column_of(BoardGrid::Column canvas) {
     return std::nullopt;
 }
 
-TopicsPaintState make_paint_state(int scroll_x, int scroll_y, int width, QColor today,
-                                  QColor selection) {
-    TopicsPaintState paint;
-    paint.scroll_y = scroll_y;
-    paint.visible_left = scroll_x;
-    paint.visible_right = scroll_x + width;
-    paint.today_color = std::move(today);
-    paint.selection_color = std::move(selection);
-    return paint;
-}
-
 }  // namespace
 
 const QImage& PeoplePhotoCache::get(const std::string& path, int size) {
@@ -73,20 +62,14 @@ const QImage& PeoplePhotoCache::get(const std::string& path, int size) {
 }
 
 PeopleBoardView::PeopleBoardView(BoardGrid* grid, PeopleBoardHost host, QObject* parent)
-    : QObject(parent), grid_(grid), host_(std::move(host)), layout_(&empty_layout_) {
+    : QObject(parent),
+      grid_(grid),
+      viewport_(grid, VerticalScroll::WhenNeeded),
+      host_(std::move(host)),
+      layout_(&empty_layout_) {
     today_ = QDate::currentDate();
-    connect(grid_->vertical_scroll_bar(), &QScrollBar::valueChanged, this, [this] {
-        if (active_) {
-            update_all_canvases();
-        }
-    });
-    connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this, [this] {
-        if (active_) {
-            grid_->canvas(BoardGrid::BOARD)->update();
-        }
-    });
-    pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
-    connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
+    viewport_.follow_scroll_bars(this, [this] { return active_; });
+    grid_->pulse().on_tick(this, [this] { repaint_pulse(); });
     DependencePickerHost picker;
     picker.state = host_.state;
     picker.translate = [this](std::string_view key) { return host_.translate(key, {}); };
@@ -117,7 +100,7 @@ void PeopleBoardView::deactivate() {
         dependence_picker_->cancel_dependence_picker(false);
     }
     active_ = false;
-    pulse_timer_.stop();
+    grid_->pulse().stop();
     layout_ = &empty_layout_;
     built_ = PeopleBoardLayout{};
     update_all_canvases();
@@ -191,18 +174,14 @@ void PeopleBoardView::draw_roadmap_grid() {
     }
     // Only the drawings on screen are shaped now; the others when a paint first shows them.
     PeopleBoardInput input = make_input();
-    input.shaped_area = visible_board_area();
+    input.shaped_area = viewport_.visible_area();
     built_ = build_people_board_layout(input);
     ++build_count_;
     layout_ = &built_;
-    if (grid_->topic_column_width() != built_.frame.topic_column_width) {
-        grid_->set_topic_column_width(built_.frame.topic_column_width);
-    }
-    resize_scroll_region();
+    viewport_.set_topic_column_width(built_.frame.topic_column_width);
+    viewport_.resize_scroll_region(built_.frame);
     update_all_canvases();
-    if (!pulse_timer_.isActive()) {
-        pulse_timer_.start();
-    }
+    grid_->pulse().start();
 }
 
 void PeopleBoardView::set_selected_blocks(std::set<std::int64_t> blocks) {
@@ -246,127 +225,40 @@ bool PeopleBoardView::delete_dev_line(const PeopleRowKey& key) {
     return result.changed();
 }
 
-void PeopleBoardView::update_all_canvases() {
-    if (grid_.isNull()) {
-        return;
-    }
-    grid_->canvas(BoardGrid::BOARD)->update();
-    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
-        grid_->canvas(canvas_column)->update();
-    }
-}
-
 // ---- scrolling ----
 
-int PeopleBoardView::scroll_x() const {
-    return grid_->horizontal_scroll_bar()->value();
-}
-
-int PeopleBoardView::scroll_y() const {
-    return grid_->vertical_scroll_bar()->value();
-}
-
-QRectF PeopleBoardView::visible_board_area() const {
-    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    return QRectF(scroll_x(), scroll_y(), board->width(), board->height());
-}
-
-bool PeopleBoardView::vertical_scroll_needed() const {
-    const int canvas_height = grid_->canvas(BoardGrid::BOARD)->height();
-    return canvas_height > 1 && layout_->frame.total_height - canvas_height > 1;
-}
-
-void PeopleBoardView::resize_scroll_region() {
-    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    QScrollBar* vertical = grid_->vertical_scroll_bar();
-    QScrollBar* horizontal = grid_->horizontal_scroll_bar();
-    vertical->setSingleStep(std::max(1, layout_->line_height()));
-    vertical->setPageStep(std::max(1, board->height()));
-    vertical->setRange(
-        0, vertical_scroll_needed() ? layout_->frame.total_height - board->height() : 0);
-    horizontal->setSingleStep(std::max(1, board->width() / 10));
-    horizontal->setPageStep(std::max(1, board->width()));
-    horizontal->setRange(0, std::max(0, layout_->frame.total_width - board->width()));
-    if (!vertical_scroll_needed()) {
-        vertical->setValue(0);
-    }
-}
-
 void PeopleBoardView::wheel(QWheelEvent& event) {
-    const QPoint angle = event.angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    if (delta == 0) {
-        return;
-    }
-    const int step = delta > 0 ? -1 : 1;
-    if (event.modifiers() & Qt::ControlModifier) {
-        QScrollBar* horizontal = grid_->horizontal_scroll_bar();
-        horizontal->setValue(horizontal->value() + step * horizontal->singleStep());
-    } else if (vertical_scroll_needed()) {
-        QScrollBar* vertical = grid_->vertical_scroll_bar();
-        vertical->setValue(vertical->value() + step * vertical->singleStep());
-    }
+    viewport_.wheel(event, layout_->frame);
 }
 
 void PeopleBoardView::canvas_resized(BoardGrid::Column canvas) {
     if (canvas == BoardGrid::BOARD && layout_ != &empty_layout_) {
-        resize_scroll_region();
+        viewport_.resize_scroll_region(layout_->frame);
     }
 }
 
 void PeopleBoardView::center_on_today() {
-    if (!is_active_board()) {
-        return;
-    }
-    const auto target =
-        get_center_on_today_x(layout_->frame.today_unit, layout_->frame.column_width,
-                              layout_->frame.total_width, grid_->canvas(BoardGrid::BOARD)->width());
-    if (target) {
-        grid_->horizontal_scroll_bar()->setValue(*target);
-    }
-}
-
-void PeopleBoardView::go_to_begin() {
-    grid_->horizontal_scroll_bar()->setValue(0);
-}
-
-void PeopleBoardView::go_to_end() {
-    grid_->horizontal_scroll_bar()->setValue(grid_->horizontal_scroll_bar()->maximum());
-}
-
-void PeopleBoardView::center_on(const QRectF& rect) {
-    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    if (const auto x = get_centered_scroll_value(rect.center().x(), board->width(),
-                                                 layout_->frame.total_width)) {
-        grid_->horizontal_scroll_bar()->setValue(*x);
-    }
-    if (!vertical_scroll_needed()) {
-        return;
-    }
-    if (const auto y = get_centered_scroll_value(rect.center().y(), board->height(),
-                                                 layout_->frame.total_height)) {
-        grid_->vertical_scroll_bar()->setValue(*y);
+    if (is_active_board()) {
+        viewport_.center_on_today(layout_->frame);
     }
 }
 
 // ---- painting ----
 
-QColor PeopleBoardView::get_today_color() {
-    return qcolor(blender_.get_today_color(pulse_phase_));
+BoardPaintState PeopleBoardView::paint_state(int scroll_x, int scroll_y, int width) const {
+    BoardPaintState paint;
+    paint.scroll_y = scroll_y;
+    paint.visible_left = scroll_x;
+    paint.visible_right = scroll_x + width;
+    paint.today_color = grid_->pulse().today_color();
+    paint.selection_color = grid_->pulse().selection_color();
+    return paint;
 }
 
-QColor PeopleBoardView::get_selection_color() {
-    return qcolor(blender_.blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH,
-                                        (std::sin(pulse_phase_) + 1) / 2));
-}
-
-void PeopleBoardView::pulse_tick() {
-    constexpr double TWO_PI = 2 * std::numbers::pi;
-    pulse_phase_ = std::fmod(pulse_phase_ + TODAY_PULSE_STEP, TWO_PI);
-    if (!active_ || layout_ == &empty_layout_) {
+void PeopleBoardView::repaint_pulse() {
+    if (!active_ || layout_ == &empty_layout_ || grid_.isNull()) {
         return;
     }
-    // Today's column, the selected blocks' outlines and the clone connectors pulse.
     BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
     const QPoint offset(scroll_x(), scroll_y());
     const QRect visible(offset, board->size());
@@ -376,7 +268,7 @@ void PeopleBoardView::pulse_tick() {
             board->update(rect.translated(-offset));
         }
     };
-    const TopicsLayout& frame = layout_->frame;
+    const BoardFrame& frame = layout_->frame;
     if (frame.today_unit) {
         repaint(QRectF(*frame.today_unit * frame.column_width, offset.y(), frame.column_width,
                        board->height()));
@@ -409,10 +301,8 @@ void PeopleBoardView::paint_board(QPainter& painter, const QRect& rect) {
         shape_people_blocks(built_, make_input(), content);
     }
     painter.translate(-offset);
-    PeoplePainter::render_board(
-        painter, content, *layout_,
-        make_paint_state(offset.x(), offset.y(), grid_->canvas(BoardGrid::BOARD)->width(),
-                         get_today_color(), get_selection_color()));
+    PeoplePainter::render_board(painter, content, *layout_,
+                                paint_state(offset.x(), offset.y(), viewport_.board_width()));
 }
 
 void PeopleBoardView::paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect) {
@@ -423,8 +313,7 @@ void PeopleBoardView::paint_fixed(FixedColumn column, QPainter& painter, const Q
     painter.translate(0, -y);
     PeoplePainter::render_fixed_column(
         painter, column, QRectF(rect.translated(0, y)), *layout_,
-        make_paint_state(scroll_x(), y, grid_->canvas(BoardGrid::BOARD)->width(), get_today_color(),
-                         get_selection_color()),
+        paint_state(scroll_x(), y, viewport_.board_width()),
         [this](const std::string& path, int size) { return photos_.get(path, size); });
 }
 
@@ -437,20 +326,13 @@ QImage PeopleBoardView::render_image() {
     QPainter painter(&image);
     PeoplePainter::render(
         painter, QRectF(image.rect()), layout,
-        make_paint_state(0, 0, image.width(), get_today_color(), get_selection_color()),
+        paint_state(0, 0, image.width()),
         [this](const std::string& path, int size) { return photos_.get(path, size); });
     painter.end();
     return image;
 }
 
 // ---- input ----
-
-QPointF PeopleBoardView::content_point(BoardGrid::Column canvas, const QPoint& position) const {
-    if (canvas == BoardGrid::BOARD) {
-        return QPointF(position.x() + scroll_x(), position.y() + scroll_y());
-    }
-    return QPointF(position.x(), position.y() + scroll_y());
-}
 
 PeopleHit PeopleBoardView::people_hit(BoardGrid::Column canvas, const QPoint& position) const {
     if (layout_ == &empty_layout_) {

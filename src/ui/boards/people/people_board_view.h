@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -22,10 +21,12 @@
 #include "core/timeline/holidays.h"
 #include "core/timeline/units.h"
 #include "ui/board/board_grid.h"
+#include "ui/board/board_frame_painter.h"
 #include "ui/board/board_view.h"
+#include "ui/board/board_viewport.h"
 #include "ui/boards/people/people_canvas_input.h"
 #include "ui/boards/topics/dependence_picker.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 
 class QWheelEvent;
 class QWidget;
@@ -76,13 +77,13 @@ public:
     void mouse_release(BoardGrid::Column canvas, QMouseEvent& event) override;
     void wheel(QWheelEvent& event) override;
     void canvas_resized(BoardGrid::Column canvas) override;
-    void go_to_begin() override;
+    void go_to_begin() override { viewport_.go_to_begin(); }
     void center_on_today() override;
-    void go_to_end() override;
+    void go_to_end() override { viewport_.go_to_end(); }
     // Scrolls so the content rectangle's centre sits mid-view, as far as the board allows.
-    void center_on(const QRectF& rect);
-    int scroll_x() const override;
-    int scroll_y() const override;
+    void center_on(const QRectF& rect) { viewport_.center_on(rect, layout_->frame); }
+    int scroll_x() const override { return viewport_.scroll_x(); }
+    int scroll_y() const override { return viewport_.scroll_y(); }
     bool is_active() const { return active_; }
 
     // The editing hook: board canvas presses, motions and releases go to it first. Not owned;
@@ -104,7 +105,9 @@ public:
     // What lies under a point of a canvas, in the terms of the last layout.
     PeopleHit people_hit(BoardGrid::Column canvas, const QPoint& position) const;
     // Content coordinates of a canvas point.
-    QPointF content_point(BoardGrid::Column canvas, const QPoint& position) const;
+    QPointF content_point(BoardGrid::Column canvas, const QPoint& position) const {
+        return viewport_.content_point(canvas, position);
+    }
 
     // View state: the selected blocks (by id), the selected People rows, the warning focus and
     // the manual line visibility of the People mode (in memory only).
@@ -128,9 +131,6 @@ public:
     bool add_dev_line(const PeopleRowKey& key);
     bool delete_dev_line(const PeopleRowKey& key);
 
-    QColor get_today_color();
-    QColor get_selection_color();
-    void pulse_tick();
 
     // The whole board as one picture (fixed columns then the board), through the same painting.
     QImage render_image();
@@ -140,13 +140,13 @@ private:
     PeopleBoardInput make_input();
     void paint_board(QPainter& painter, const QRect& rect);
     void paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect);
-    void update_all_canvases();
-    void resize_scroll_region();
-    bool vertical_scroll_needed() const;
-    // The part of the board canvas's content now on screen.
-    QRectF visible_board_area() const;
+    void update_all_canvases() { viewport_.update_all_canvases(); }
+    // Today's column, the selected blocks' outlines and the clone connectors pulse.
+    void repaint_pulse();
+    BoardPaintState paint_state(int scroll_x, int scroll_y, int width) const;
 
     QPointer<BoardGrid> grid_;
+    BoardViewport viewport_;
     PeopleBoardHost host_;
     QDate today_;
     mutable TimelineCache timeline_cache_;
@@ -168,9 +168,6 @@ private:
     PeopleLineVisibility line_visibility_;
 
     PeoplePhotoCache photos_;
-    QTimer pulse_timer_;
-    double pulse_phase_ = 0;
-    ColorBlender blender_;
 };
 
 }  // namespace vantrelle

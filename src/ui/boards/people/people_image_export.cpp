@@ -9,7 +9,7 @@
 #include "core/timeline/holidays.h"
 #include "ui/boards/people/people_board_view.h"
 #include "ui/boards/people/people_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/ribbon/ribbon_style.h"
 
 namespace vantrelle {

@@ -9,38 +9,23 @@
 
 #include "core/model/json_read.h"
 #include "core/timeline/colors.h"
-#include "ui/boards/topics/dependency_line_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/dependency_line_painter.h"
+#include "ui/board/qt_text_measurer.h"
 
 namespace vantrelle {
 
 namespace {
 
 const QColor& color(std::string_view text) {
-    static std::unordered_map<std::string, QColor> cache;
-    const std::string key(text);
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        const QColor parsed = QColor::fromString(to_qstring(key));
-        found = cache.emplace(key, parsed.isValid() ? parsed : QColor(Qt::black)).first;
-    }
-    return found->second;
+    return board_color(text);
 }
 
 const QFont& cached_font(const FontSpec& spec) {
-    static std::map<FontSpec, QFont> fonts;
-    auto found = fonts.find(spec);
-    if (found == fonts.end()) {
-        found = fonts.emplace(spec, font_for(spec)).first;
-    }
-    return found->second;
+    return board_font(spec);
 }
 
 void draw_cell(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& outline) {
-    painter.fillRect(rect, fill);
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    draw_board_cell(painter, rect, fill, outline);
 }
 
 void draw_centered_text(QPainter& painter, QPointF centre, const char* text, const FontSpec& font,
@@ -77,66 +62,21 @@ std::pair<int, int> line_range(const PeopleBoardLayout& layout, double top, doub
     return {first, last};
 }
 
-std::pair<int, int> column_range(const PeopleBoardLayout& layout, double left, double right) {
-    const int count = static_cast<int>(layout.frame.columns.size());
-    const int W = std::max(1, layout.frame.column_width);
-    if (count == 0) {
-        return {0, -1};
-    }
-    return {std::clamp(static_cast<int>(std::floor(left / W)), 0, count - 1),
-            std::clamp(static_cast<int>(std::floor(right / W)), 0, count - 1)};
-}
-
 }  // namespace
 
 void PeoplePainter::render_board(QPainter& painter, const QRectF& exposed,
                                  const PeopleBoardLayout& layout, const TopicsPaintState& paint) {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const TopicsLayout& frame = layout.frame;
+    const BoardFrame& frame = layout.frame;
     const QColor today =
         paint.today_color.isValid() ? paint.today_color : color(initial_today_color());
-    const double top = layout.rows_top();
-    const double bottom = layout.rows_bottom();
-    const auto [first_column, last_column] = column_range(layout, exposed.left(), exposed.right());
-    const auto [first_line, last_line] = line_range(layout, exposed.top(), exposed.bottom());
-    const bool rows_exposed =
-        !layout.lines.empty() && exposed.bottom() >= top && exposed.top() <= bottom;
-
-    if (rows_exposed) {
-        for (int i = first_column; i <= last_column; ++i) {
-            const UnitColumn& column = frame.columns[static_cast<std::size_t>(i)];
-            painter.fillRect(QRectF(column.x1, top, column.x2 - column.x1, bottom - top),
-                             column.today ? today : color(column.fill));
-        }
-        for (int d = first_line; d <= last_line; ++d) {
-            const PeopleLine& line = layout.lines[static_cast<std::size_t>(d)];
-            if (!line.selected) {
-                continue;
-            }
-            for (int i = first_column; i <= last_column; ++i) {
-                const UnitColumn& column = frame.columns[static_cast<std::size_t>(i)];
-                painter.fillRect(
-                    QRectF(column.x1, line.y1, column.x2 - column.x1, line.y2 - line.y1),
-                    column.today ? today : color(column.selected_fill));
-            }
-        }
-        for (int i = first_column; i <= last_column; ++i) {
-            const UnitColumn& column = frame.columns[static_cast<std::size_t>(i)];
-            painter.fillRect(QRectF(column.x1, top, 1, bottom - top), color(column.grid_line));
-        }
-        const QColor& grid = color(PEOPLE_GRID_LINE_COLOR);
-        painter.fillRect(QRectF(frame.total_width, top, 1, bottom - top + 1), grid);
-        for (int d = first_line; d <= last_line + 1; ++d) {
-            painter.fillRect(QRectF(0, top + d * layout.line_height(), frame.total_width, 1), grid);
-        }
-        if (frame.header.key_date_lines) {
-            for (const KeyDateMark& mark : frame.header.key_dates) {
-                if (mark.x + 1 >= exposed.left() && mark.x - 1 <= exposed.right()) {
-                    painter.fillRect(QRectF(mark.x - 1, top, 2, bottom - top), color(mark.color));
-                }
-            }
-        }
-    }
+    draw_unit_columns(
+        painter, exposed, frame, static_cast<int>(layout.lines.size()),
+        [&](int d) {
+            return layout.lines[static_cast<std::size_t>(d)].selected ? LineTint::Selected
+                                                                      : LineTint::None;
+        },
+        color(PEOPLE_GRID_LINE_COLOR), today);
 
     for (std::size_t k = 0; k < layout.blocks.size(); ++k) {
         const PeopleRenderedBlock& record = layout.blocks[k];
@@ -173,20 +113,19 @@ void PeoplePainter::render_board(QPainter& painter, const QRectF& exposed,
         }
     }
 
-    // The header, pinned over everything: the Topics board's painting of the same records (the
-    // frame has no lines or blocks of its own).
-    TopicsPainter::render_board(painter, exposed, frame, paint);
+    // The header, pinned over everything.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    draw_header(painter, exposed, frame, paint);
 }
 
 void PeoplePainter::render_fixed_column(QPainter& painter, FixedColumn column,
                                         const QRectF& exposed, const PeopleBoardLayout& layout,
                                         const TopicsPaintState& paint,
                                         const PeoplePhotoSource& photos) {
-    // Background and the header mask come from the Topics painting of the frame; the cells are
-    // drawn over it, and the mask again over them.
-    TopicsPainter::render_fixed_column(painter, column, exposed, layout.frame, paint);
+    // The background first, the cells over it, and the header mask over them.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const int width = TopicsPainter::fixed_column_width(column, layout.frame);
+    fill_fixed_column(painter, exposed);
+    const int width = fixed_column_width(column, layout.frame);
     const QColor& cell_outline = color(FIXED_CELL_OUTLINE);
     const auto [first_line, last_line] = line_range(layout, exposed.top(), exposed.bottom());
 
@@ -263,41 +202,22 @@ void PeoplePainter::render_fixed_column(QPainter& painter, FixedColumn column,
             }
         }
     }
-    const QRectF mask(0, paint.scroll_y, width, layout.header_height());
-    if (mask.intersects(exposed)) {
-        painter.fillRect(mask, color(FIXED_COLUMN_BG));
-    }
+    mask_fixed_column_header(painter, column, exposed, layout.frame, paint);
 }
 
 QSize PeoplePainter::scene_size(const PeopleBoardLayout& layout) {
-    return TopicsPainter::scene_size(layout.frame);
+    return BoardFramePainter::scene_size(layout.frame);
 }
 
 void PeoplePainter::render(QPainter& painter, const QRectF& exposed,
                            const PeopleBoardLayout& layout, const TopicsPaintState& paint,
                            const PeoplePhotoSource& photos) {
-    const auto draw_part = [&](double x, double width, const auto& draw) {
-        const QRectF part(x, exposed.top(), width, exposed.height());
-        const QRectF visible = part.intersected(exposed);
-        if (visible.isEmpty()) {
-            return;
-        }
-        painter.save();
-        painter.setClipRect(visible);
-        painter.translate(x, 0);
-        draw(visible.translated(-x, 0));
-        painter.restore();
-    };
-    for (const FixedColumn column : {FixedColumn::Action, FixedColumn::GroupMarker,
-                                     FixedColumn::RowNumber, FixedColumn::Topic}) {
-        draw_part(TopicsPainter::fixed_column_x(column, layout.frame),
-                  TopicsPainter::fixed_column_width(column, layout.frame),
-                  [&](const QRectF& local) {
-                      render_fixed_column(painter, column, local, layout, paint, photos);
-                  });
-    }
-    draw_part(TopicsPainter::fixed_columns_width(layout.frame), layout.frame.total_width + 1,
-              [&](const QRectF& local) { render_board(painter, local, layout, paint); });
+    render_scene(
+        painter, exposed, layout.frame,
+        [&](FixedColumn column, const QRectF& local) {
+            render_fixed_column(painter, column, local, layout, paint, photos);
+        },
+        [&](const QRectF& local) { render_board(painter, local, layout, paint); });
 }
 
 }  // namespace vantrelle

@@ -22,7 +22,7 @@ namespace vantrelle {
 // A photo for a path at a size (already cropped and scaled); a null image: the placeholder.
 using PeoplePhotoSource = std::function<QImage(const std::string& path, int size)>;
 
-class PeoplePainter {
+class PeoplePainter : public BoardFramePainter {
 public:
     static void render_board(QPainter& painter, const QRectF& exposed,
                              const PeopleBoardLayout& layout, const TopicsPaintState& paint);
@@ -32,6 +32,7 @@ public:
     // The whole board as one picture: the fixed columns side by side from x 0, then the board.
     static void render(QPainter& painter, const QRectF& exposed, const PeopleBoardLayout& layout,
                        const TopicsPaintState& paint, const PeoplePhotoSource& photos);
+    using BoardFramePainter::scene_size;
     static QSize scene_size(const PeopleBoardLayout& layout);
 };
 

@@ -44,18 +44,13 @@ std::optional<SummaryFixedColumn> fixed_column_of(BoardGrid::Column canvas) {
 
 TimeSummaryBoardView::TimeSummaryBoardView(BoardGrid* grid, TimeSummaryBoardHost host,
                                            QObject* parent)
-    : QObject(parent), grid_(grid), host_(std::move(host)), images_(host_.eye_icon_path) {
+    : QObject(parent),
+      grid_(grid),
+      viewport_(grid, VerticalScroll::Always),
+      host_(std::move(host)),
+      images_(host_.eye_icon_path) {
     today_ = QDate::currentDate();
-    connect(grid_->vertical_scroll_bar(), &QScrollBar::valueChanged, this, [this] {
-        if (active_) {
-            update_all_canvases();
-        }
-    });
-    connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this, [this] {
-        if (active_) {
-            grid_->canvas(BoardGrid::BOARD)->update();
-        }
-    });
+    viewport_.follow_scroll_bars(this, [this] { return active_; });
 }
 
 TimeSummaryBoardView::~TimeSummaryBoardView() {
@@ -90,10 +85,8 @@ void TimeSummaryBoardView::redraw() {
         return;
     }
     refresh_layout();
-    if (grid_->topic_column_width() != layout_.topic_column_width) {
-        grid_->set_topic_column_width(layout_.topic_column_width);
-    }
-    resize_scroll_region();
+    viewport_.set_topic_column_width(layout_.topic_column_width);
+    viewport_.resize_scroll_region(scroll_sizes());
     update_all_canvases();
 }
 
@@ -135,45 +128,14 @@ void TimeSummaryBoardView::refresh_layout() {
     layout_ = build_time_summary_layout(input);
 }
 
-void TimeSummaryBoardView::update_all_canvases() {
-    if (grid_.isNull()) {
-        return;
-    }
-    for (int column = 0; column < BoardGrid::COLUMN_COUNT; ++column) {
-        grid_->canvas(static_cast<BoardGrid::Column>(column))->update();
-    }
-}
-
-void TimeSummaryBoardView::resize_scroll_region() {
-    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    QScrollBar* vertical = grid_->vertical_scroll_bar();
-    QScrollBar* horizontal = grid_->horizontal_scroll_bar();
-    vertical->setSingleStep(std::max(1, layout_.line_height));
-    vertical->setPageStep(std::max(1, board->height()));
-    vertical->setRange(0, std::max(0, layout_.total_height - board->height()));
-    horizontal->setSingleStep(std::max(1, board->width() / 10));
-    horizontal->setPageStep(std::max(1, board->width()));
-    horizontal->setRange(0, std::max(0, layout_.total_width - board->width()));
-}
-
-int TimeSummaryBoardView::scroll_x() const {
-    return grid_->horizontal_scroll_bar()->value();
-}
-
-int TimeSummaryBoardView::scroll_y() const {
-    return grid_->vertical_scroll_bar()->value();
-}
-
-void TimeSummaryBoardView::go_to_begin() {
-    grid_->horizontal_scroll_bar()->setValue(0);
-}
-
-void TimeSummaryBoardView::center_on_today() {
-    // The table has no timeline: its first column already starts at the range's begin.
-}
-
-void TimeSummaryBoardView::go_to_end() {
-    grid_->horizontal_scroll_bar()->setValue(grid_->horizontal_scroll_bar()->maximum());
+BoardSizes TimeSummaryBoardView::scroll_sizes() const {
+    BoardSizes sizes;
+    sizes.total_width = layout_.total_width;
+    sizes.total_height = layout_.total_height;
+    sizes.header_height = layout_.header_height;
+    sizes.line_height = layout_.line_height;
+    sizes.topic_column_width = layout_.topic_column_width;
+    return sizes;
 }
 
 int TimeSummaryBoardView::fixed_column_width(BoardGrid::Column canvas) const {
@@ -417,24 +379,12 @@ void TimeSummaryBoardView::mouse_release(BoardGrid::Column, QMouseEvent&) {
 }
 
 void TimeSummaryBoardView::wheel(QWheelEvent& event) {
-    const QPoint angle = event.angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    if (delta == 0) {
-        return;
-    }
-    const int step = delta > 0 ? -1 : 1;
-    if (event.modifiers() & Qt::ControlModifier) {
-        QScrollBar* horizontal = grid_->horizontal_scroll_bar();
-        horizontal->setValue(horizontal->value() + step * horizontal->singleStep());
-    } else {
-        QScrollBar* vertical = grid_->vertical_scroll_bar();
-        vertical->setValue(vertical->value() + step * vertical->singleStep());
-    }
+    viewport_.wheel(event, scroll_sizes());
 }
 
 void TimeSummaryBoardView::canvas_resized(BoardGrid::Column canvas) {
     if (active_ && canvas == BoardGrid::BOARD) {
-        resize_scroll_region();
+        viewport_.resize_scroll_region(scroll_sizes());
     }
 }
 

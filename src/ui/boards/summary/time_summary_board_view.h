@@ -16,8 +16,9 @@
 #include "core/summary/time_summary.h"
 #include "ui/board/board_grid.h"
 #include "ui/board/board_view.h"
+#include "ui/board/board_viewport.h"
 #include "ui/boards/summary/time_summary_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 
 class QMenu;
 
@@ -58,11 +59,12 @@ public:
     void mouse_release(BoardGrid::Column canvas, QMouseEvent& event) override;
     void wheel(QWheelEvent& event) override;
     void canvas_resized(BoardGrid::Column canvas) override;
-    void go_to_begin() override;
-    void center_on_today() override;
-    void go_to_end() override;
-    int scroll_x() const override;
-    int scroll_y() const override;
+    void go_to_begin() override { viewport_.go_to_begin(); }
+    // The table has no timeline: its first column already starts at the range's begin.
+    void center_on_today() override {}
+    void go_to_end() override { viewport_.go_to_end(); }
+    int scroll_x() const override { return viewport_.scroll_x(); }
+    int scroll_y() const override { return viewport_.scroll_y(); }
 
     bool is_active() const { return active_; }
     void set_today(const QDate& today);
@@ -94,13 +96,15 @@ private:
     // Lays out again from the cached figures (a selection change needs no new figures).
     void redraw();
     void refresh_layout();
-    void resize_scroll_region();
-    void update_all_canvases();
+    // The table's sizes, for the scroll region.
+    BoardSizes scroll_sizes() const;
+    void update_all_canvases() { viewport_.update_all_canvases(); }
     void open_line_menu(int row, const QPoint& global);
     EditResult run(const std::function<EditResult(ProjectState&)>& operation);
     int fixed_column_width(BoardGrid::Column canvas) const;
 
     QPointer<BoardGrid> grid_;
+    BoardViewport viewport_;
     TimeSummaryBoardHost host_;
     QDate today_;
     QtTextMeasurer measurer_;

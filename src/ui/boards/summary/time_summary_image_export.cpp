@@ -9,7 +9,7 @@
 #include "core/localization/localization_manager.h"
 #include "core/summary/time_summary.h"
 #include "ui/boards/summary/time_summary_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/ribbon/ribbon_style.h"
 
 namespace vantrelle {

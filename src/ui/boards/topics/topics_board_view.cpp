@@ -40,12 +40,14 @@ constexpr std::string_view MENU_STYLE =
 }  // namespace
 
 TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject* parent)
-    : QObject(parent), grid_(grid), host_(std::move(host)), layout_(&empty_layout_) {
+    : QObject(parent),
+      grid_(grid),
+      viewport_(grid, VerticalScroll::WhenNeeded),
+      host_(std::move(host)),
+      layout_(&empty_layout_) {
     today_ = QDate::currentDate();
-    connect(grid_->vertical_scroll_bar(), &QScrollBar::valueChanged, this,
-            [this] { on_scrolled(); });
-    connect(grid_->horizontal_scroll_bar(), &QScrollBar::valueChanged, this,
-            [this] { grid_->canvas(BoardGrid::BOARD)->update(); });
+    viewport_.follow_scroll_bars(this, [this] { return active_; });
+    grid_->pulse().on_tick(this, [this] { repaint_pulse(); });
     DependencePickerHost picker;
     picker.state = host_.state;
     picker.translate = [this](std::string_view key) { return host_.translate(key, {}); };
@@ -54,8 +56,6 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
     dependence_picker_ = new DependencePicker(std::move(picker), this);
     dependence_picker_->set_canvases(
         {grid_->canvas(BoardGrid::BOARD), grid_->external_canvas(BoardGrid::BOARD)});
-    pulse_timer_.setInterval(TODAY_PULSE_INTERVAL_MS);
-    connect(&pulse_timer_, &QTimer::timeout, this, [this] { pulse_tick(); });
     interaction_ = std::make_unique<TopicsInteraction>(*this, *grid_, host_);
     interaction_->set_header_menu([this](QPoint global) { on_header_menu_press(global); });
     rows_ = std::make_unique<TopicsRowInteraction>(*this);
@@ -93,6 +93,15 @@ const std::vector<int>& TopicsBoardView::visible_rows() {
 void TopicsBoardView::set_selections(std::set<std::int64_t> blocks, std::set<int> rows) {
     interaction_->set_selected_blocks(std::move(blocks));
     selected_topic_rows_ = std::move(rows);
+    redraw_view_state();
+}
+
+void TopicsBoardView::redraw_view_state() {
+    // The state is as the last layout saw it: the passes compare the selections themselves and
+    // lay out again only the blocks and lines whose selection changed.
+    if (is_active_board()) {
+        cache_.invalidate(TopicsLayoutChange{});
+    }
     draw_roadmap_grid();
 }
 
@@ -118,6 +127,9 @@ void TopicsBoardView::deactivate() {
         dependence_picker_->cancel_dependence_picker(false);
     }
     active_ = false;
+    grid_->pulse().stop();
+    // Edits made on the other boards are told to none of the passes kept here.
+    cache_.clear();
     layout_ = &empty_layout_;
     update_all_canvases();
 }
@@ -172,12 +184,10 @@ void TopicsBoardView::draw_roadmap_grid() {
         return;
     }
     const TopicsLayout& layout = refresh_layout();
-    if (grid_->topic_column_width() != layout.topic_column_width) {
-        grid_->set_topic_column_width(layout.topic_column_width);
-    }
-    resize_scroll_region();
+    viewport_.set_topic_column_width(layout.topic_column_width);
+    viewport_.resize_scroll_region(layout);
     update_all_canvases();
-    start_today_pulse();
+    grid_->pulse().start();
 }
 
 void TopicsBoardView::prune_selection() {
@@ -194,94 +204,24 @@ const std::set<std::int64_t>& TopicsBoardView::selected_blocks() const {
 
 void TopicsBoardView::set_selected_blocks(std::set<std::int64_t> blocks) {
     interaction_->set_selected_blocks(std::move(blocks));
-    draw_roadmap_grid();
+    redraw_view_state();
 }
 
 void TopicsBoardView::set_selected_topic_rows(std::set<int> rows) {
     selected_topic_rows_ = std::move(rows);
-    draw_roadmap_grid();
-}
-
-void TopicsBoardView::update_all_canvases() {
-    grid_->canvas(BoardGrid::BOARD)->update();
-    for (const auto& [column, canvas_column] : FIXED_CANVASES) {
-        grid_->canvas(canvas_column)->update();
-    }
+    redraw_view_state();
 }
 
 // ---- scrolling ----
 
-int TopicsBoardView::scroll_x() const {
-    return grid_->horizontal_scroll_bar()->value();
-}
-
-int TopicsBoardView::scroll_y() const {
-    return grid_->vertical_scroll_bar()->value();
-}
-
 bool TopicsBoardView::main_vertical_scroll_needed() const {
-    const int canvas_height = grid_->canvas(BoardGrid::BOARD)->height();
-    return canvas_height > 1 && layout_->total_height - canvas_height > 1;
-}
-
-void TopicsBoardView::reset_vertical_scroll_if_not_needed() {
-    if (!main_vertical_scroll_needed()) {
-        grid_->vertical_scroll_bar()->setValue(0);
-    }
-}
-
-void TopicsBoardView::resize_scroll_region() {
-    const BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
-    QScrollBar* vertical = grid_->vertical_scroll_bar();
-    QScrollBar* horizontal = grid_->horizontal_scroll_bar();
-    const int line_height = std::max(1, layout_->line_height);
-    vertical->setSingleStep(line_height);
-    vertical->setPageStep(std::max(1, board->height()));
-    vertical->setRange(0,
-                       main_vertical_scroll_needed() ? layout_->total_height - board->height() : 0);
-    horizontal->setSingleStep(std::max(1, board->width() / 10));
-    horizontal->setPageStep(std::max(1, board->width()));
-    horizontal->setRange(0, std::max(0, layout_->total_width - board->width()));
-    reset_vertical_scroll_if_not_needed();
-}
-
-void TopicsBoardView::scroll_vertically(int steps) {
-    if (!main_vertical_scroll_needed()) {
-        reset_vertical_scroll_if_not_needed();
-        return;
-    }
-    QScrollBar* vertical = grid_->vertical_scroll_bar();
-    vertical->setValue(vertical->value() + steps * vertical->singleStep());
-}
-
-void TopicsBoardView::scroll_horizontally(int steps) {
-    QScrollBar* horizontal = grid_->horizontal_scroll_bar();
-    horizontal->setValue(horizontal->value() + steps * horizontal->singleStep());
-}
-
-void TopicsBoardView::on_scrolled() {
-    // The fixed columns follow the board; the header and the masks stay pinned.
-    update_all_canvases();
+    return viewport_.vertical_scroll_needed(layout_->total_height);
 }
 
 void TopicsBoardView::center_on_today() {
-    if (!is_active_board()) {
-        return;
+    if (is_active_board()) {
+        viewport_.center_on_today(*layout_);
     }
-    const auto target =
-        get_center_on_today_x(layout_->today_unit, layout_->column_width, layout_->total_width,
-                              grid_->canvas(BoardGrid::BOARD)->width());
-    if (target) {
-        grid_->horizontal_scroll_bar()->setValue(*target);
-    }
-}
-
-void TopicsBoardView::go_to_begin() {
-    grid_->horizontal_scroll_bar()->setValue(0);
-}
-
-void TopicsBoardView::go_to_end() {
-    grid_->horizontal_scroll_bar()->setValue(grid_->horizontal_scroll_bar()->maximum());
 }
 
 // ---- painting ----
@@ -290,9 +230,9 @@ TopicsPaintState TopicsBoardView::paint_state() {
     TopicsPaintState paint;
     paint.scroll_y = scroll_y();
     paint.visible_left = scroll_x();
-    paint.visible_right = scroll_x() + grid_->canvas(BoardGrid::BOARD)->width();
-    paint.today_color = get_today_color();
-    paint.selection_color = get_selection_color();
+    paint.visible_right = scroll_x() + viewport_.board_width();
+    paint.today_color = grid_->pulse().today_color();
+    paint.selection_color = grid_->pulse().selection_color();
     return paint;
 }
 
@@ -340,42 +280,26 @@ QImage TopicsBoardView::render_image() {
     image.fill(qcolor(FIXED_COLUMN_BG));
     QPainter painter(&image);
     TopicsPaintState paint;
-    paint.today_color = get_today_color();
-    paint.selection_color = get_selection_color();
+    paint.today_color = grid_->pulse().today_color();
+    paint.selection_color = grid_->pulse().selection_color();
     TopicsPainter::render(painter, QRectF(image.rect()), layout, paint);
     return image;
 }
 
 // ---- pulse ----
 
-void TopicsBoardView::start_today_pulse() {
-    if (!pulse_timer_.isActive()) {
-        pulse_timer_.start();
-    }
-}
-
-QColor TopicsBoardView::get_today_color() {
-    return qcolor(blender_.get_today_color(today_pulse_phase_));
-}
-
-QColor TopicsBoardView::get_selection_color() {
-    return qcolor(blender_.blend_colors(SELECTION_COLOR_LOW, SELECTION_COLOR_HIGH,
-                                        (std::sin(today_pulse_phase_) + 1) / 2));
-}
-
 std::vector<QRect> TopicsBoardView::pulse_rects() const {
     if (layout_ == &empty_layout_) {
         return {};
     }
     return TopicsPainter::pulse_rects(*layout_, scroll_x(), scroll_y(),
-                                      grid_->canvas(BoardGrid::BOARD)->size());
+                                      QSize(viewport_.board_width(), viewport_.board_height()));
 }
 
-void TopicsBoardView::pulse_tick() {
-    constexpr double TWO_PI = 2 * std::numbers::pi;
-    today_pulse_phase_ = std::fmod(today_pulse_phase_ + TODAY_PULSE_STEP, TWO_PI);
-    external_warning_pulse_phase_ =
-        std::fmod(external_warning_pulse_phase_ + WARNING_PULSE_STEP, TWO_PI);
+void TopicsBoardView::repaint_pulse() {
+    if (!active_ || grid_.isNull()) {
+        return;
+    }
     BoardCanvas* board = grid_->canvas(BoardGrid::BOARD);
     for (const QRect& rect : pulse_rects()) {
         board->update(rect);
@@ -457,23 +381,13 @@ void TopicsBoardView::mouse_release(BoardGrid::Column canvas, QMouseEvent& event
 }
 
 void TopicsBoardView::wheel(QWheelEvent& event) {
-    const QPoint angle = event.angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    if (delta == 0) {
-        return;  // a touchpad's phase events carry no movement
-    }
-    const int step = delta > 0 ? -1 : 1;
-    if (event.modifiers() & Qt::ControlModifier) {
-        scroll_horizontally(step);
-    } else {
-        scroll_vertically(step);
-    }
+    viewport_.wheel(event, *layout_);
 }
 
 void TopicsBoardView::canvas_resized(BoardGrid::Column canvas) {
     if (canvas == BoardGrid::BOARD && layout_ != &empty_layout_) {
         refresh_layout();
-        resize_scroll_region();
+        viewport_.resize_scroll_region(*layout_);
     }
 }
 
@@ -499,7 +413,7 @@ void TopicsBoardView::on_action_press(const ActionHit& hit, Qt::KeyboardModifier
 void TopicsBoardView::on_header_menu_press(const QPoint& global) {
     if (!selected_topic_rows_.empty()) {
         selected_topic_rows_.clear();
-        draw_roadmap_grid();
+        redraw_view_state();
     }
     open_date_header_context_menu(global);
 }

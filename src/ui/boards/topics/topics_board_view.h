@@ -5,7 +5,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +24,9 @@
 #include "core/timeline/units.h"
 #include "ui/board/board_grid.h"
 #include "ui/board/board_view.h"
+#include "ui/board/board_viewport.h"
 #include "ui/boards/topics/dependence_picker.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 #include "ui/dialogs/sprint_settings_window.h"
 
@@ -49,10 +49,6 @@ struct TopicsBoardHost {
     std::function<ProjectLifecycle&()> lifecycle;
     QWidget* dialog_parent = nullptr;
 };
-
-inline constexpr int TODAY_PULSE_INTERVAL_MS = 40;
-inline constexpr double TODAY_PULSE_STEP = 0.405;
-inline constexpr double WARNING_PULSE_STEP = 0.105;
 
 // The Topics board on the grid's canvases: it keeps the layout of the last redraw, paints the
 // exposed parts of the five canvases from it, scrolls them together with the grid's scroll bars,
@@ -86,6 +82,9 @@ public:
 
     // Full redraw after any change of the state, the selection or the view.
     void draw_roadmap_grid();
+    // The redraw after a change of the selections alone: the project is as the last layout saw
+    // it, so only what the selection touches is laid out again.
+    void redraw_view_state();
     const TopicsLayout& layout() const { return *layout_; }
     std::uint64_t layout_build_count() const { return cache_.build_count(); }
 
@@ -103,25 +102,17 @@ public:
     void prune_selection();
 
     // Scrolling: content x and y at the view's left and top edges.
-    int scroll_x() const override;
-    int scroll_y() const override;
-    void scroll_vertically(int steps);    // by lines
-    void scroll_horizontally(int steps);  // by tenths of the view
+    int scroll_x() const override { return viewport_.scroll_x(); }
+    int scroll_y() const override { return viewport_.scroll_y(); }
     bool main_vertical_scroll_needed() const;
-    void reset_vertical_scroll_if_not_needed();
-    void resize_scroll_region();
     void center_on_today() override;
-    void go_to_begin() override;
-    void go_to_end() override;
+    void go_to_begin() override { viewport_.go_to_begin(); }
+    void go_to_end() override { viewport_.go_to_end(); }
 
-    // The pulse of today's column and of the selected blocks' outlines.
-    void start_today_pulse();
-    void pulse_tick();
-    double today_pulse_phase() const { return today_pulse_phase_; }
-    double external_warning_pulse_phase() const { return external_warning_pulse_phase_; }
-    QColor get_today_color();
-    QColor get_selection_color();
-    bool is_pulse_running() const { return pulse_timer_.isActive(); }
+    // The pulse of today's column and of the selected blocks' outlines (the grid's one pulse).
+    void pulse_tick() { grid_->pulse().tick(); }
+    double today_pulse_phase() const { return grid_->pulse().phase(); }
+    bool is_pulse_running() const { return grid_->pulse().is_running(); }
     // What one tick repaints, in board canvas coordinates.
     std::vector<QRect> pulse_rects() const;
     // Every rectangle painted on the board canvas since the last call (for checks of partial
@@ -159,11 +150,12 @@ private:
     void paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect);
     void on_action_press(const ActionHit& hit, Qt::KeyboardModifiers modifiers);
     void on_header_menu_press(const QPoint& global);
-    void on_scrolled();
-    void update_all_canvases();
+    void repaint_pulse();
+    void update_all_canvases() { viewport_.update_all_canvases(); }
     void open_period_settings_window(bool milestones);
 
     QPointer<BoardGrid> grid_;  // the window may take the grid apart first
+    BoardViewport viewport_;
     TopicsBoardHost host_;
     QDate today_;
     TimelineCache timeline_cache_;
@@ -178,10 +170,6 @@ private:
     DependencePicker* dependence_picker_ = nullptr;  // child of the view
     std::set<int> selected_topic_rows_;
 
-    QTimer pulse_timer_;
-    double today_pulse_phase_ = 0;
-    double external_warning_pulse_phase_ = 0;
-    ColorBlender blender_;
     std::vector<QRect> painted_board_rects_;
     std::unique_ptr<TopicsInteraction> interaction_;
 

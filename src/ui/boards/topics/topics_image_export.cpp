@@ -8,7 +8,7 @@
 #include "core/localization/localization_manager.h"
 #include "core/model/constants.h"
 #include "core/timeline/holidays.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/boards/topics/topics_painter.h"
 #include "ui/ribbon/ribbon_style.h"
 

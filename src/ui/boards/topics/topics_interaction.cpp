@@ -440,7 +440,7 @@ void TopicsInteraction::finish_marquee() {
         selection = marquee_click_selection(gesture.initial_selection, gesture.clicked_block);
     }
     selected_ = std::move(selection);
-    view_.draw_roadmap_grid();
+    view_.redraw_view_state();
 }
 
 void TopicsInteraction::release_change(QPoint global) {
@@ -623,7 +623,7 @@ void TopicsInteraction::select_and_redraw(std::set<std::int64_t> selection) {
         return;
     }
     selected_ = std::move(selection);
-    view_.draw_roadmap_grid();
+    view_.redraw_view_state();
 }
 
 void TopicsInteraction::clear_selection_and_redraw() {

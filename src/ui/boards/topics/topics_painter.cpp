@@ -9,37 +9,20 @@
 #include <unordered_map>
 
 #include "core/timeline/colors.h"
-#include "ui/boards/topics/dependency_line_painter.h"
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/dependency_line_painter.h"
+#include "ui/board/qt_text_measurer.h"
 #include "ui/ribbon/ribbon_style.h"
 
 namespace vantrelle {
 
 namespace {
 
-// Layout colors are "#rrggbb" texts; a paint asks for the same few hundred again and again.
-const QColor& color(const std::string& text) {
-    static std::unordered_map<std::string, QColor> cache;
-    auto found = cache.find(text);
-    if (found == cache.end()) {
-        QColor parsed = QColor::fromString(to_qstring(text));
-        found = cache.emplace(text, parsed.isValid() ? parsed : QColor(Qt::black)).first;
-    }
-    return found->second;
-}
-
 const QColor& color(std::string_view text) {
-    return color(std::string(text));
+    return board_color(text);
 }
 
 const QFont& cached_font(int point_size, bool bold, bool italic = false) {
-    static std::map<FontSpec, QFont> fonts;
-    const FontSpec spec{point_size, bold, italic};
-    auto found = fonts.find(spec);
-    if (found == fonts.end()) {
-        found = fonts.emplace(spec, font_for(spec)).first;
-    }
-    return found->second;
+    return board_font(FontSpec{point_size, bold, italic});
 }
 
 // A text centred on a point, on one line.
@@ -51,31 +34,12 @@ void draw_centered_text(QPainter& painter, QPointF centre, const std::string& te
     painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, to_qstring(text));
 }
 
-// A rectangle with a 1 px outline, drawn like the canvas did: the outline on the edges.
 void draw_cell(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& outline) {
-    painter.fillRect(rect, fill);
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
-}
-
-bool x_overlaps(const QRectF& exposed, double x1, double x2) {
-    return x2 >= exposed.left() && x1 <= exposed.right();
+    draw_board_cell(painter, rect, fill, outline);
 }
 
 bool y_overlaps(const QRectF& exposed, double y1, double y2) {
     return y2 >= exposed.top() && y1 <= exposed.bottom();
-}
-
-// The range of unit columns that touch [left, right].
-std::pair<int, int> column_range(const TopicsLayout& layout, double left, double right) {
-    const int count = static_cast<int>(layout.columns.size());
-    if (count == 0 || layout.column_width <= 0) {
-        return {0, -1};
-    }
-    const int first = std::clamp(static_cast<int>(left) / layout.column_width - 1, 0, count - 1);
-    const int last = std::clamp(static_cast<int>(right) / layout.column_width + 1, 0, count - 1);
-    return {first, last};
 }
 
 std::pair<int, int> line_range(const TopicsLayout& layout, double top, double bottom) {
@@ -104,82 +68,6 @@ void draw_link_icon(QPainter& painter, const QRectF& icon, const QColor& pen_col
     painter.drawEllipse(QRectF(left + 6, icon.top(), 12, icon.height()));
     painter.drawLine(QPointF(left + 6, icon.center().y()), QPointF(left + 9, icon.center().y()));
     painter.setRenderHint(QPainter::Antialiasing, false);
-}
-
-void draw_header(QPainter& painter, const QRectF& exposed, const TopicsLayout& layout,
-                 const TopicsPaintState& paint) {
-    const DateHeaderLayout& header = layout.header;
-    const double offset = paint.scroll_y;
-    if (!y_overlaps(exposed, offset, offset + layout.header_height + DATE_HEADER_SEPARATOR_WIDTH)) {
-        return;
-    }
-    const QColor today = today_of(paint);
-    for (std::size_t i = 0; i < header.cells.size(); ++i) {
-        const HeaderCell& cell = header.cells[i];
-        if (!x_overlaps(exposed, cell.x1, cell.x2)) {
-            continue;
-        }
-        const QRectF rect(QPointF(cell.x1, cell.y1 + offset), QPointF(cell.x2, cell.y2 + offset));
-        draw_cell(painter, rect, cell.today_highlight ? today : color(cell.fill),
-                  color(cell.outline));
-        if (cell.label.empty()) {
-            continue;
-        }
-        double centre = (cell.x1 + cell.x2) / 2.0;
-        if (cell.sticky_label) {
-            const StickyPlacement placement =
-                place_sticky_label(cell.x1, cell.x2, layout.header_label_half_widths[i],
-                                   paint.visible_left, paint.visible_right);
-            if (!placement.shown) {
-                continue;
-            }
-            centre = placement.center;
-        }
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        draw_centered_text(painter, QPointF(centre, rect.center().y()), cell.label,
-                           cached_font(cell.font.point_size, cell.font.bold),
-                           color(cell.label_color));
-    }
-
-    // The key-date bar, its texts and the header part of the key-date lines.
-    const double bar_top = header.key_date_bar_y + offset;
-    const QRectF bar(QPointF(0, bar_top),
-                     QPointF(header.total_width, bar_top + KEY_DATE_ROW_HEIGHT));
-    draw_cell(painter, bar, color(KEY_DATE_BAR_FILL), color(KEY_DATE_BAR_OUTLINE));
-    const QFont& key_font = cached_font(8, true);
-    painter.setFont(key_font);
-    for (const KeyDateMark& mark : header.key_dates) {
-        if (header.key_date_lines && x_overlaps(exposed, mark.x - 1, mark.x + 1)) {
-            painter.fillRect(QRectF(mark.x - 1, bar_top, KEY_DATE_LINE_WIDTH, KEY_DATE_ROW_HEIGHT),
-                             color(mark.color));
-        }
-        // Partial repaints (the pulse, scrolling) skip the texts they cannot touch; the margin
-        // covers glyphs reaching a little left of their start.
-        constexpr double GLYPH_MARGIN = 4;
-        const double text_left = mark.x + KEY_DATE_TEXT_OFFSET;
-        if (text_left - GLYPH_MARGIN > exposed.right()) {
-            continue;
-        }
-        if (text_left < exposed.left() &&
-            text_left + QFontMetricsF(key_font).horizontalAdvance(to_qstring(mark.text)) +
-                    GLYPH_MARGIN <
-                exposed.left()) {
-            continue;
-        }
-        painter.setPen(color(mark.color));
-        painter.drawText(QRectF(mark.x + KEY_DATE_TEXT_OFFSET, bar_top, 4000, KEY_DATE_ROW_HEIGHT),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                         to_qstring(mark.text));
-    }
-
-    // The separator under the header marks the pinned edge while scrolled.
-    const double y = layout.header_height + offset;
-    if (offset > 0) {
-        painter.fillRect(QRectF(0, y - 1, header.total_width, DATE_HEADER_SEPARATOR_WIDTH),
-                         color(HEADER_SEPARATOR_SCROLLED_COLOR));
-    } else {
-        painter.fillRect(QRectF(0, y - 1, header.total_width, 1), color(HEADER_GRID_LINE_COLOR));
-    }
 }
 
 }  // namespace
@@ -244,52 +132,18 @@ void TopicsPainter::render_board(QPainter& painter, const QRectF& exposed,
     const QColor today = today_of(paint);
     const double top = layout.rows_top();
     const double bottom = layout.rows_bottom();
-    const auto [first_column, last_column] = column_range(layout, exposed.left(), exposed.right());
     const auto [first_line, last_line] = line_range(layout, exposed.top(), exposed.bottom());
     const bool rows_exposed = !layout.lines.empty() && y_overlaps(exposed, top, bottom);
 
-    if (rows_exposed) {
-        // Unit columns, then the tints of group and selected lines in each column.
-        for (int i = first_column; i <= last_column; ++i) {
-            const UnitColumn& column = layout.columns[static_cast<std::size_t>(i)];
-            painter.fillRect(QRectF(column.x1, top, column.x2 - column.x1, bottom - top),
-                             column.today ? today : color(column.fill));
-        }
-        for (int d = first_line; d <= last_line; ++d) {
+    draw_unit_columns(
+        painter, exposed, layout, static_cast<int>(layout.lines.size()),
+        [&](int d) {
             const TopicLine& line = layout.lines[static_cast<std::size_t>(d)];
-            if (!line.is_group && !line.selected) {
-                continue;
-            }
-            for (int i = first_column; i <= last_column; ++i) {
-                const UnitColumn& column = layout.columns[static_cast<std::size_t>(i)];
-                const QColor& tint = column.today    ? today
-                                     : line.is_group ? color(column.group_fill)
-                                                     : color(column.selected_fill);
-                painter.fillRect(
-                    QRectF(column.x1, line.y1, column.x2 - column.x1, line.y2 - line.y1), tint);
-            }
-        }
-        // Grid: unit lines, the closing line, the line boundaries.
-        for (int i = first_column; i <= last_column; ++i) {
-            const UnitColumn& column = layout.columns[static_cast<std::size_t>(i)];
-            painter.fillRect(QRectF(column.x1, top, 1, bottom - top), color(column.grid_line));
-        }
-        painter.fillRect(QRectF(layout.total_width, top, 1, bottom - top + 1),
-                         color(GRID_LINE_COLOR));
-        for (int d = first_line; d <= last_line + 1 && d <= int(layout.lines.size()); ++d) {
-            painter.fillRect(QRectF(0, top + d * layout.line_height, layout.total_width, 1),
-                             color(GRID_LINE_COLOR));
-        }
-        // Key-date lines run through the rows; blocks cover them.
-        if (layout.header.key_date_lines) {
-            for (const KeyDateMark& mark : layout.header.key_dates) {
-                if (x_overlaps(exposed, mark.x - 1, mark.x + 1)) {
-                    painter.fillRect(QRectF(mark.x - 1, top, KEY_DATE_LINE_WIDTH, bottom - top),
-                                     color(mark.color));
-                }
-            }
-        }
-    }
+            return line.is_group   ? LineTint::Group
+                   : line.selected ? LineTint::Selected
+                                   : LineTint::None;
+        },
+        color(GRID_LINE_COLOR), today);
 
     for (const BlockShape& summary : layout.summaries) {
         if (summary.paint_bounds().intersects(exposed)) {
@@ -328,7 +182,7 @@ void TopicsPainter::render_fixed_column(QPainter& painter, FixedColumn column,
                                         const TopicsPaintState& paint) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int width = fixed_column_width(column, layout);
-    painter.fillRect(exposed, color(FIXED_COLUMN_BG));
+    fill_fixed_column(painter, exposed);
     const QColor cell_outline = color(FIXED_CELL_OUTLINE);
     const auto [first_line, last_line] = line_range(layout, exposed.top(), exposed.bottom());
     for (int d = first_line; d <= last_line; ++d) {
@@ -409,11 +263,7 @@ void TopicsPainter::render_fixed_column(QPainter& painter, FixedColumn column,
                              color(GROUP_ICON_COLOR));
         }
     }
-    // The header band is masked: it is where the corner panel sits, pinned like the header.
-    const QRectF mask(0, paint.scroll_y, width, layout.header_height);
-    if (mask.intersects(exposed)) {
-        painter.fillRect(mask, color(FIXED_COLUMN_BG));
-    }
+    mask_fixed_column_header(painter, column, exposed, layout, paint);
 }
 
 std::vector<QRect> TopicsPainter::pulse_rects(const TopicsLayout& layout, int scroll_x,
@@ -447,65 +297,14 @@ std::vector<QRect> TopicsPainter::pulse_rects(const TopicsLayout& layout, int sc
     return rects;
 }
 
-int TopicsPainter::fixed_column_width(FixedColumn column, const TopicsLayout& layout) {
-    switch (column) {
-        case FixedColumn::Action:
-            return ACTION_COLUMN_WIDTH;
-        case FixedColumn::GroupMarker:
-            return GROUP_MARKER_COLUMN_WIDTH;
-        case FixedColumn::RowNumber:
-            return ROW_NUMBER_COLUMN_WIDTH;
-        case FixedColumn::Topic:
-            return layout.topic_column_width;
-    }
-    return 0;
-}
-
-int TopicsPainter::fixed_column_x(FixedColumn column, const TopicsLayout& layout) {
-    int x = 0;
-    for (const FixedColumn before : {FixedColumn::Action, FixedColumn::GroupMarker,
-                                     FixedColumn::RowNumber, FixedColumn::Topic}) {
-        if (before == column) {
-            return x;
-        }
-        x += fixed_column_width(before, layout);
-    }
-    return x;
-}
-
-int TopicsPainter::fixed_columns_width(const TopicsLayout& layout) {
-    return fixed_column_x(FixedColumn::Topic, layout) + layout.topic_column_width;
-}
-
-QSize TopicsPainter::scene_size(const TopicsLayout& layout) {
-    return {fixed_columns_width(layout) + layout.total_width + 1,
-            std::max(layout.total_height + 1, layout.header_height + layout.line_height)};
-}
-
 void TopicsPainter::render(QPainter& painter, const QRectF& exposed, const TopicsLayout& layout,
                            const TopicsPaintState& paint) {
-    const auto draw_part = [&](double x, double width, const auto& draw) {
-        const QRectF part(x, exposed.top(), width, exposed.height());
-        const QRectF visible = part.intersected(exposed);
-        if (visible.isEmpty()) {
-            return;
-        }
-        painter.save();
-        painter.setClipRect(visible);
-        painter.translate(x, 0);
-        draw(visible.translated(-x, 0));
-        painter.restore();
-    };
-    for (const FixedColumn column : {FixedColumn::Action, FixedColumn::GroupMarker,
-                                     FixedColumn::RowNumber, FixedColumn::Topic}) {
-        draw_part(fixed_column_x(column, layout), fixed_column_width(column, layout),
-                  [&](const QRectF& local) {
-                      render_fixed_column(painter, column, local, layout, paint);
-                  });
-    }
-    const int board_x = fixed_columns_width(layout);
-    draw_part(board_x, layout.total_width + 1,
-              [&](const QRectF& local) { render_board(painter, local, layout, paint); });
+    render_scene(
+        painter, exposed, layout,
+        [&](FixedColumn column, const QRectF& local) {
+            render_fixed_column(painter, column, local, layout, paint);
+        },
+        [&](const QRectF& local) { render_board(painter, local, layout, paint); });
 }
 
 }  // namespace vantrelle

@@ -4,33 +4,21 @@
 #include <QPainter>
 #include <QRectF>
 
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "board/topics/topics_hit_test.h"
 #include "board/topics/topics_layout.h"
+#include "ui/board/board_frame_painter.h"
 
 // Painting of the Topics board records. Every function draws only the records that intersect
 // the exposed rectangle, so the widget's partial repaints (the pulse, scrolling) and a full image
 // export go through the same code.
 namespace vantrelle {
 
-inline constexpr std::string_view HEADER_SEPARATOR_SCROLLED_COLOR = "#050505";
-inline constexpr int DATE_HEADER_SEPARATOR_WIDTH = 3;
+using TopicsPaintState = BoardPaintState;
 
-// What changes without a new layout: scrolling and the pulse.
-struct TopicsPaintState {
-    // Content y at the top of the view: the header and the fixed-column masks are pinned there.
-    double scroll_y = 0;
-    // The board's visible x range, for the labels that slide into view.
-    double visible_left = 0;
-    double visible_right = std::numeric_limits<double>::max();
-    QColor today_color;      // invalid: the layout's phase-0 color
-    QColor selection_color;  // likewise
-};
-
-class TopicsPainter {
+class TopicsPainter : public BoardFramePainter {
 public:
     // Board canvas content, in board coordinates.
     static void render_board(QPainter& painter, const QRectF& exposed, const TopicsLayout& layout,
@@ -51,10 +39,6 @@ public:
     // board. Scene coordinates; the widget canvases are windows onto the same scene.
     static void render(QPainter& painter, const QRectF& exposed, const TopicsLayout& layout,
                        const TopicsPaintState& paint);
-    static int fixed_column_x(FixedColumn column, const TopicsLayout& layout);
-    static int fixed_column_width(FixedColumn column, const TopicsLayout& layout);
-    static int fixed_columns_width(const TopicsLayout& layout);
-    static QSize scene_size(const TopicsLayout& layout);
 };
 
 }  // namespace vantrelle

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "board/topics/text_measurer.h"
+#include "board/common/text_measurer.h"
 
 namespace vantrelle {
 

@@ -1,4 +1,4 @@
-#include "ui/boards/topics/dependency_line_painter.h"
+#include "ui/board/dependency_line_painter.h"
 
 #include <QPolygonF>
 

@@ -1,4 +1,4 @@
-#include "ui/boards/topics/qt_text_measurer.h"
+#include "ui/board/qt_text_measurer.h"
 
 #include <QFontMetricsF>
 

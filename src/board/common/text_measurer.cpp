@@ -1,4 +1,4 @@
-#include "board/topics/text_measurer.h"
+#include "board/common/text_measurer.h"
 
 namespace vantrelle {
 
