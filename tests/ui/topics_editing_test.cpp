@@ -381,6 +381,36 @@ TEST_F(TopicsEditingTest, EdgesResizeAndTheBlockNeverInverts) {
     EXPECT_EQ(undo_steps(), 2u);
 }
 
+// ---- dependency lines around a gesture ----
+
+TEST_F(TopicsEditingTest, DependencyLinesComeBackWhenAMoveOrAResizeEnds) {
+    open(EditionKind::Editor, [](ProjectState& state) {
+        DependencyEntry entry;
+        entry.parent_id = 1;
+        state.blocks[2].depends_on.push_back(entry);
+    });
+    click(body_of(1));
+    ASSERT_EQ(interaction().selected_blocks(), (std::set<std::int64_t>{1}));
+    ASSERT_EQ(layout().dependencies.lines.size(), 1u);
+
+    const QPoint start = body_of(1);
+    press(start);
+    move(start + QPoint(W(), 0));
+    EXPECT_TRUE(layout().dependencies.lines.empty()) << "left out while the block follows";
+    move(start + QPoint(2 * W(), 0));
+    release(start + QPoint(2 * W(), 0));
+    EXPECT_EQ(block(1)->start, d("2026-01-09"));
+    EXPECT_EQ(layout().dependencies.lines.size(), 1u) << "after the drop";
+
+    drag(right_edge_of(1), right_edge_of(1) + QPoint(W(), 0));
+    EXPECT_EQ(block(1)->end, d("2026-01-12"));
+    EXPECT_EQ(layout().dependencies.lines.size(), 1u) << "after an edge resize";
+
+    // A press and release on the selected block without motion keeps them too.
+    click(body_of(1));
+    EXPECT_EQ(layout().dependencies.lines.size(), 1u);
+}
+
 // ---- marquee ----
 
 TEST_F(TopicsEditingTest, ControlDragDrawsAMarqueeThatOnlyAdds) {
