@@ -411,6 +411,30 @@ TEST_F(TopicsEditingTest, DependencyLinesComeBackWhenAMoveOrAResizeEnds) {
     EXPECT_EQ(layout().dependencies.lines.size(), 1u);
 }
 
+// Blocks 1 and 2 each start after the other ends (a loop of From End entries, as a file can hold
+// it): a drag of block 1 cannot settle the rules. The dates stay, the new row stays, and the
+// release says why, once.
+TEST_F(TopicsEditingTest, ADragWhoseRulesCannotSettleSaysSoAtTheRelease) {
+    open(EditionKind::Editor, [](ProjectState& state) {
+        DependencyEntry on_two;
+        on_two.parent_id = 2;
+        on_two.type = DependenceType::FromEnd;
+        state.blocks[0].depends_on.push_back(on_two);
+        DependencyEntry on_one;
+        on_one.parent_id = 1;
+        on_one.type = DependenceType::FromEnd;
+        state.blocks[1].depends_on.push_back(on_one);
+    });
+    RecordingMessageBoxes& shown = boxes(*window);
+    const QDate start = block(1)->start;
+    drag(body_of(1), cell(3, 5));
+    EXPECT_EQ(block(1)->row, 3);
+    EXPECT_EQ(block(1)->start, start);
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(shown.boxes[0].text, window->t("dependence_rules_unsatisfied"));
+    EXPECT_EQ(undo_steps(), 1u);
+}
+
 // ---- marquee ----
 
 TEST_F(TopicsEditingTest, ControlDragDrawsAMarqueeThatOnlyAdds) {

@@ -366,6 +366,30 @@ TEST_F(TopicsRowsTest, TopicEditorCommitsOnReturnAndCancelsOnEscape) {
     QTest::keyClick(editor, Qt::Key_Escape);
 }
 
+// While a long topic is typed the whole board follows the wider column: its cells, the board
+// beside it and the entry keep one width, key by key, and Escape brings the old width back.
+TEST_F(TopicsRowsTest, TypingALongTopicWidensTheBoardWithTheColumn) {
+    open();
+    const int before = view()->layout().topic_column_width;
+    QTest::mouseDClick(canvas(BoardGrid::TOPIC), Qt::LeftButton, {}, at_row(1));
+    TopicEditor* editor = view()->rows().topic_editor();
+    ASSERT_NE(editor, nullptr);
+    for (const QString& typed : {QStringLiteral("Build the release pipeline"),
+                                 QStringLiteral(" and its nightly checks")}) {
+        QTest::keyClicks(editor, typed);
+        QApplication::processEvents();
+        const int width = view()->layout().topic_column_width;
+        EXPECT_EQ(window->board_grid()->topic_column_width(), width);
+        EXPECT_EQ(canvas(BoardGrid::TOPIC)->width(), width);
+        EXPECT_EQ(editor->width(), width - 8);
+        EXPECT_LE(editor->geometry().right(), width);
+    }
+    EXPECT_GT(view()->layout().topic_column_width, before);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(view()->layout().topic_column_width, before);
+    EXPECT_EQ(window->board_grid()->topic_column_width(), before);
+}
+
 TEST_F(TopicsRowsTest, RibbonLineHeightTeamsAndCleaning) {
     open();
     click_ribbon("line_increase");

@@ -152,6 +152,10 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
         input.row_drag = rows_->row_drag_preview();
+        // The topic being typed widens the column (and the board beside it) as it grows.
+        if (auto typed = rows_->editing_topic_text()) {
+            input.external_topics.push_back(std::move(*typed));
+        }
         input.visible_rows = rows_->preview_rows();
         if (!input.visible_rows) {
             input.visible_rows = visible_rows();
