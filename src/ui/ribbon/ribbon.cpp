@@ -443,7 +443,6 @@ void Ribbon::drop_hover(RibbonButton* button) {
 }
 
 void Ribbon::finish_release(RibbonButton* button) {
-    qWarning("DEBUG finish_release %s popup=%d", button->label_key.c_str(), int(!active_popup_.isNull()));
     if (active_popup_button_ == button && !active_popup_.isNull()) {
         return;  // stays pressed while its pop-up is open
     }
@@ -466,7 +465,6 @@ void Ribbon::press_option_icon_button(RibbonButton* button) {
         }
     }
     button->is_pressed = true;
-    qWarning("DEBUG press %s", button->label_key.c_str());
     set_ribbon_button_visual(button, qcolor(OPTION_BUTTON_PRESSED_BG));
 }
 
@@ -542,7 +540,6 @@ void Ribbon::register_ribbon_popup(QWidget* popup, RibbonButton* button) {
     // A widget tells of its end before the pointers to it are cleared, so the pointer is
     // compared, not tested for null: otherwise the button would stay pressed for good.
     connect(popup, &QObject::destroyed, this, [this, popup] {
-        qWarning("DEBUG destroyed null=%d same=%d", int(active_popup_.isNull()), int(active_popup_.data() == popup));
         if (active_popup_.isNull() || active_popup_.data() == popup) {
             clear_ribbon_popup();
         }
@@ -552,7 +549,6 @@ void Ribbon::register_ribbon_popup(QWidget* popup, RibbonButton* button) {
 
 void Ribbon::clear_ribbon_popup() {
     QPointer<RibbonButton> button = active_popup_button_;
-    qWarning("DEBUG clear_ribbon_popup button=%p", (void*)button.data());
     active_popup_.clear();
     active_popup_button_.clear();
     if (!button.isNull() && !button->is_toggle) {
