@@ -376,7 +376,11 @@ std::optional<SummaryPeopleTarget> find_time_summary_cell_target(const ProjectSt
     if (!is_known_team(state, row.team_tag)) {
         return std::nullopt;
     }
-    const auto [from, to] = counted_span(group, inputs.today);
+    // Named dates rather than a structured binding: the lambdas below use them, and clang 14
+    // cannot capture a binding.
+    const std::pair<QDate, QDate> span = counted_span(group, inputs.today);
+    const QDate from = span.first;
+    const QDate to = span.second;
     if (from > to) {
         return std::nullopt;
     }
