@@ -5,7 +5,7 @@ FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run run-reader test test-asan bench fuzz format clean
+.PHONY: deps configure build run run-reader test test-asan bench fuzz fuzz-build format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,13 +36,16 @@ test-asan: deps
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
-# libFuzzer targets, built with clang. FUZZ_SECONDS per target.
+# libFuzzer targets, built with clang (CI builds them without running them). FUZZ_SECONDS per
+# target.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DVANTRELLE_FUZZ=ON -DVANTRELLE_BUILD_GUI=OFF -DVANTRELLE_BUILD_TESTS=OFF \
-		-DVANTRELLE_BUILD_BENCHMARKS=OFF >/dev/null
+		-DVANTRELLE_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
 	@for f in $(FUZZ_DIR)/bin/fuzz_*; do name=$$(basename $$f); mkdir -p fuzz/corpus-$$name; \
 		echo "== $$name"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 		fuzz/corpus-$$name $$(test -d fuzz/seeds/$$name && echo fuzz/seeds/$$name) || exit 1; done

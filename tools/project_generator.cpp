@@ -1,5 +1,8 @@
 #include "project_generator.h"
 
+#include "core/dependencies/dependency_rules.h"
+#include "core/model/state_json.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -7,6 +10,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vantrelle::tools {
@@ -116,6 +120,29 @@ void add_dependency_network(nlohmann::json& blocks, const GeneratorOptions& opti
     }
 }
 
+// Moves the children whose dates break their dependence types to where the date rules put them,
+// so a project opens settled: without this, the first drag after opening re-times every such
+// child at once (and a benchmark of that drag measures the catch-up, not the drag). Parents come
+// before their children in the list, so the rules settle.
+void settle_dependence_dates(nlohmann::json& data) {
+    ProjectState state = restore_state(ProjectState{}, data);
+    const BlockDateSnapshot snapshot = capture_block_date_snapshot(state);
+    if (!apply_dependency_rules(state, &snapshot).changed) {
+        return;
+    }
+    std::unordered_map<std::int64_t, const Block*> by_id;
+    for (const Block& block : state.blocks) {
+        by_id.emplace(block.id, &block);
+    }
+    for (auto& block : data["blocks"]) {
+        const auto found = by_id.find(block["id"].get<std::int64_t>());
+        if (found != by_id.end()) {
+            block["start"] = iso(found->second->start);
+            block["end"] = iso(found->second->end);
+        }
+    }
+}
+
 }  // namespace
 
 GeneratorOptions dependency_network_options() {
@@ -215,7 +242,7 @@ nlohmann::json generate_project_state(const GeneratorOptions& options) {
              {"color", "#d8bf5a"}});
     }
 
-    return {{"begin_date", iso(begin)},
+    nlohmann::json data = {{"begin_date", iso(begin)},
             {"end_date", iso(end)},
             {"display_mode", "days"},
             {"board_mode", "Topics"},
@@ -231,6 +258,8 @@ nlohmann::json generate_project_state(const GeneratorOptions& options) {
             {"next_group_id", group_id + 1},
             {"next_block_id", options.blocks + 1},
             {"blocks", blocks}};
+    settle_dependence_dates(data);
+    return data;
 }
 
 int attach_generated_photos(nlohmann::json& state, const QString& folder, int count, int size,

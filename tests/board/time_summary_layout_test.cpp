@@ -70,10 +70,11 @@ TEST_F(SummaryLayoutTest, ColumnWidthAndLabelFitting) {
         int width;
     };
     const std::vector<Case> cases = {
-        {{period("Begin", "End")}, 72},                // 35 + 14, clamped up
-        {{period("Begin", "A twelve chars")}, 112},    // the closing label counts
+        {{period("Begin", "End")}, 72},                // 35 + 21 + 14, clamped up
+        {{period("Begin", "A twelve chars")}, 147},    // the last column holds both labels
         {{period(std::string(30, 'x'), "End")}, 164},  // clamped down
-        {{period("Begin", "ab"), period(std::string(10, 'y'), "End")}, 84},
+        {{period("Begin", "ab"), period(std::string(10, 'y'), "End")}, 105},
+        {{period(std::string(12, 'z'), "ab"), period("Beta", "End")}, 98},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(get_time_summary_column_width(c.periods, measurer_), c.width);
@@ -172,13 +173,66 @@ TEST_F(SummaryLayoutTest, HitTests) {
     EXPECT_EQ(hit_test_time_summary_header(l, {72, 80}).kind, Kind::Header);
 }
 
-TEST_F(SummaryLayoutTest, TheLastColumnsLabelLeavesRoomForTheClosingOne) {
-    state_.key_dates[1].text = "Gamma ray";  // 63 px: the column is 77 px wide
-    const TimeSummaryLayout l = layout();
-    ASSERT_EQ(l.column_width, 77);
-    ASSERT_EQ(l.boundaries.size(), 4u);
-    EXPECT_EQ(l.boundaries[1].label, "Beta");
-    // 77 − 21 ("End") − 5 leaves 51 px, 41 for text: "Ga..." (35 px).
-    EXPECT_EQ(l.boundaries[2].label, "Ga...");
-    EXPECT_EQ(l.boundaries[3].label, "End");
+TEST_F(SummaryLayoutTest, NoBoundaryLabelIsHiddenBesideTheClosingOne) {
+    struct Case {
+        const char* name;
+        std::vector<KeyDate> key_dates;
+        int column_width;
+        std::vector<std::string> labels;  // every boundary, the closing one last
+    };
+    const std::vector<Case> cases = {
+        // "Begin" measures 35 px, the key date 28 and "End" 21: the last column holds both of its
+        // labels, 28 + 21 + 14 = 63, clamped up to 72.
+        {"one key date", {{"Beta", d("2026-03-20")}}, 72, {"Begin", "Beta", "End"}},
+        {"a long key date widens every column",
+         {{"Beta", d("2026-03-20")}, {"Gamma ray", d("2026-04-10")}},
+         98,
+         {"Begin", "Beta", "Gamma ray", "End"}},
+        // Clamped at 164: 150 px of room, the long label keeps what "End" leaves it.
+        {"too long to fit whole",
+         {{std::string(30, 'x'), d("2026-03-20")}},
+         164,
+         {"Begin", std::string(15, 'x') + "...", "End"}},
+        // A key date on the end date closes the table: two long labels share the last column.
+        {"two long labels",
+         {{std::string(30, 'x'), d("2026-03-20")}, {std::string(30, 'y'), d("2026-04-30")}},
+         164,
+         {"Begin", std::string(7, 'x') + "...", std::string(7, 'y') + "..."}},
+    };
+    for (const Case& c : cases) {
+        state_.key_dates = c.key_dates;
+        const TimeSummaryLayout l = layout();
+        EXPECT_EQ(l.column_width, c.column_width) << c.name;
+        std::vector<std::string> labels;
+        for (const SummaryBoundaryMark& mark : l.boundaries) {
+            labels.push_back(mark.label);
+        }
+        EXPECT_EQ(labels, c.labels) << c.name;
+    }
+}
+
+TEST(TimeSummaryDescription, StaysInThePartOfTheHeaderInView) {
+    struct Case {
+        const char* name;
+        double text_width;
+        int total_width;
+        double view_left;
+        double view_width;
+        double x;
+    };
+    const Case cases[] = {
+        {"fits the table: centred on it", 200, 302, 0, 1000, 51},
+        {"wider than a narrow table: starts inside it, not under the fixed columns", 400, 302, 0,
+         1000, 6},
+        {"a wide table: centred on the part in view", 400, 3000, 0, 1000, 300},
+        {"scrolled: it follows the view", 400, 3000, 1500, 1000, 1800},
+        {"scrolled to the end: centred on what is left of the table", 100, 3000, 2500, 1000, 2700},
+        {"wider than the view: from its left edge", 1200, 3000, 500, 1000, 506},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(
+            place_time_summary_description(c.text_width, c.total_width, c.view_left, c.view_width),
+            c.x)
+            << c.name;
+    }
 }

@@ -393,6 +393,57 @@ TEST(BlockShape, TextCircleAndLinkPlacement) {
     EXPECT_EQ(shape.link_icon->right(), 87);
 }
 
+// The texts never reach into the room kept for the link icon (28 px) and the warning icon
+// (35 px): a text that centred would run under them moves left, and the icon follows 5 px after.
+TEST(BlockShape, TextsKeepTheRoomOfTheLinkAndWarningIcons) {
+    const FixedWidthTextMeasurer measurer(7.0);
+    struct Case {
+        const char* name;
+        double x2;
+        const char* topic;
+        bool has_link;
+        bool has_warning;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"link", 150, "", true, false, "Network task 378"},
+        {"link and warning", 185, "", true, true, "Network task 378"},
+        {"warning only", 157, "", false, true, "Network task 378"},
+        {"topic and text", 130, "Net", true, false, "task 378"},
+        {"centred text already clear of the icon", 400, "", true, false, "Network task 378"},
+    };
+    for (const Case& c : cases) {
+        BlockShapeParams params;
+        params.x1 = 0;
+        params.x2 = c.x2;
+        params.y1 = 99;
+        params.y2 = 131;
+        params.fill = "#4f7fa8";
+        params.text = c.topic[0] == '\0' ? "Network task 378" : "task 378";
+        params.topic_text = c.topic;
+        params.has_link = c.has_link;
+        params.has_warning = c.has_warning;
+        const BlockShape shape = layout_block_shape(params, measurer);
+        EXPECT_EQ(shape.display_text, c.display) << c.name;
+        const double text_width = 7.0 * static_cast<double>(shape.display_text.size());
+        const double text_right = shape.text_center_x + text_width / 2;
+        const double reserved =
+            (c.has_link ? LINK_RESERVE : 0) + (c.has_warning ? WARNING_RESERVE : 0);
+        EXPECT_LE(text_right, shape.body.right() - 4 - reserved) << c.name;
+        if (shape.link_icon) {
+            EXPECT_GE(shape.link_icon->left(), text_right + 5) << c.name;
+        }
+        if (shape.warning_icon) {
+            EXPECT_GE(shape.warning_icon->left(), text_right) << c.name;
+        }
+        if (!shape.display_topic.empty()) {
+            const double topic_right =
+                shape.topic_center_x + 7.0 * static_cast<double>(shape.display_topic.size()) / 2;
+            EXPECT_LE(topic_right, shape.text_center_x - text_width / 2 + 0.5) << c.name;
+        }
+    }
+}
+
 TEST(BlockShape, HatchLinesStayInsideTheBody) {
     const QRectF body(10, 20, 50, 26);
     const auto lines = hatch_lines(body);

@@ -1,6 +1,7 @@
 // The block edits of the boards: the create, move and resize gestures in days and weeks, the
 // collision test, Replace and Shift, delete, the copy buffer and paste, and the block text.
 #include "core/edit/block_edits.h"
+#include "core/edit/edit_ops.h"
 #include "core/edit/edit_session.h"
 #include "core/model/state_json.h"
 #include "core/people/people_lines.h"
@@ -133,6 +134,7 @@ TEST(BlockMove, PlacesTheMovedBlocksByWholeUnitsInsideTheBoard) {
          EditStatus::Applied,
          false,
          {"0:2026-03-04..2026-03-06", "3:2026-03-02..2026-03-03", "4:2026-03-08..2026-03-12"}},
+        // The pointer left the press's row, so the gesture is not taken back; it changed nothing.
         {"a selection member that would land on the group row keeps the last row",
          "days",
          {2, 3},
@@ -140,7 +142,7 @@ TEST(BlockMove, PlacesTheMovedBlocksByWholeUnitsInsideTheBoard) {
          "2026-03-10",
          0,
          EditStatus::Unchanged,
-         true,
+         false,
          {"0:2026-03-04..2026-03-06", "3:2026-03-10..2026-03-11", "4:2026-03-16..2026-03-20"}},
         {"a selection moves into a group's row",
          "days",
@@ -860,6 +862,88 @@ TEST(BlockGestureRoad, AGestureThatComesBackLeavesNoUndoStepAndOneThatMovesLeave
     EXPECT_EQ(lifecycle.undo_stack().size(), 1u);
     EXPECT_TRUE(lifecycle.undo_last_action());
     EXPECT_EQ(serialize_state(session.state()), start);
+}
+
+// Only a pointer back over the unit and row of its press takes a gesture back. A gesture whose
+// blocks keep their dates while the pointer moved is a real step: the blocks snap, the rules and
+// the clone sync run, and what changed is one undo step.
+TEST(BlockGestureRoad, APointerThatMovedMakesARealStepEvenWhenTheBlocksKeepTheirDates) {
+    struct Case {
+        const char* name;
+        const char* blocks;
+        const char* op;
+        const char* status;
+        const char* notice;
+        std::size_t undo_steps;
+        std::vector<std::pair<std::int64_t, const char*>> expected;
+    };
+    const Case cases[] = {
+        {"a date-locked child dragged sideways takes its parent's start again",
+         R"([{"id": 10, "row": 0, "start": "2026-03-02", "end": "2026-03-06"},
+             {"id": 12, "row": 4, "start": "2026-03-09", "end": "2026-03-11",
+              "depends_on": [{"parent_id": 10, "type": "From Begin"}]}])",
+         R"({"op": "move_blocks", "ids": [12], "units": 2, "to_row": 4})",
+         "applied",
+         "",
+         1,
+         {{12, "4:2026-03-02..2026-03-04"}}},
+        {"a one-day block whose left edge passes its right edge: the rules follow it",
+         R"([{"id": 20, "row": 3, "start": "2026-03-16", "end": "2026-03-16"},
+             {"id": 21, "row": 4, "start": "2026-03-20", "end": "2026-03-20",
+              "depends_on": [{"parent_id": 20, "type": "From End"}]}])",
+         R"({"op": "resize_block", "id": 20, "edge": "left", "to": "2026-03-17"})",
+         "applied",
+         "",
+         1,
+         {{20, "3:2026-03-16..2026-03-16"}, {21, "4:2026-03-17..2026-03-17"}}},
+        {"a selection held back by the range: the block the range cuts snaps to its units",
+         R"([{"id": 30, "row": 0, "start": "2026-02-20", "end": "2026-03-03"},
+             {"id": 31, "row": 3, "start": "2026-03-10", "end": "2026-03-11"}])",
+         R"({"op": "move_blocks", "ids": [31, 30], "units": -2, "to_row": 3})",
+         "applied",
+         "",
+         1,
+         {{30, "0:2026-03-02..2026-03-03"}, {31, "3:2026-03-10..2026-03-11"}}},
+        {"back over the press: taken back whole, the cut block keeps its dates",
+         R"([{"id": 30, "row": 0, "start": "2026-02-20", "end": "2026-03-03"},
+             {"id": 31, "row": 3, "start": "2026-03-10", "end": "2026-03-11"}])",
+         R"({"op": "move_blocks", "ids": [31, 30], "units": 0, "to_row": 3})",
+         "unchanged",
+         "",
+         0,
+         {{30, "0:2026-02-20..2026-03-03"}, {31, "3:2026-03-10..2026-03-11"}}},
+        {"moved but already in place: nothing to keep",
+         R"([{"id": 10, "row": 0, "start": "2026-03-02", "end": "2026-03-06"},
+             {"id": 12, "row": 4, "start": "2026-03-02", "end": "2026-03-04",
+              "depends_on": [{"parent_id": 10, "type": "From Begin"}]}])",
+         R"({"op": "move_blocks", "ids": [12], "units": 3, "to_row": 4})",
+         "unchanged",
+         "",
+         0,
+         {{12, "4:2026-03-02..2026-03-04"}}},
+        {"rules that cannot settle keep the dates and say so; the new row stays",
+         R"([{"id": 40, "row": 0, "start": "2026-03-02", "end": "2026-03-04",
+              "depends_on": [{"parent_id": 41, "type": "From End"}]},
+             {"id": 41, "row": 3, "start": "2026-03-09", "end": "2026-03-11",
+              "depends_on": [{"parent_id": 40, "type": "From End"}]}])",
+         R"({"op": "move_blocks", "ids": [40], "units": 1, "to_row": 4})",
+         "applied",
+         "dependence_rules_unsatisfied",
+         1,
+         {{40, "4:2026-03-02..2026-03-04"}, {41, "3:2026-03-09..2026-03-11"}}},
+    };
+    for (const auto& c : cases) {
+        EditSession session(true, QDate(2026, 3, 2));
+        session.open_data(project("days", j(c.blocks)));
+        const Json report = op_report_json(run_edit_op(session, j(c.op)));
+        EXPECT_EQ(report["status"], c.status) << c.name;
+        EXPECT_EQ(report.value("notice", ""), c.notice) << c.name;
+        EXPECT_EQ(session.lifecycle().undo_stack().size(), c.undo_steps) << c.name;
+        EXPECT_FALSE(session.lifecycle().drag_recorded()) << c.name;
+        for (const auto& [id, expected] : c.expected) {
+            EXPECT_EQ(where(session.state(), id), expected) << c.name << ": " << id;
+        }
+    }
 }
 
 TEST(PeopleLines, ADroppedBlockLeavesATakenLineForTheFirstFreeOneOfItsDevOrTeam) {

@@ -138,15 +138,15 @@ TEST(PublicHolidays, ObservedMovesAndCollapsedRules) {
         std::vector<std::string> dates;
     };
     const std::vector<Case> cases = {
-        // 25 Dec a Saturday and 26 Dec a Sunday: both would be observed on Monday 27 December;
-        // the later one moves on to Tuesday 28 December, so neither day off is lost.
-        {"English", 2021, {"01-01", "04-02", "04-05", "05-03", "05-31", "08-30", "12-27", "12-28"}},
+        // 25 Dec a Saturday and 26 Dec a Sunday: both are observed on Monday 27 December, the
+        // year's only Christmas holiday; 28 December is a working day.
+        {"English", 2021, {"01-01", "04-02", "04-05", "05-03", "05-31", "08-30", "12-27"}},
         // 1 January a Saturday moves to Monday 3 January; 25 Dec a Sunday is observed on Monday
-        // 26 December, Boxing Day's own date, which then moves on to Tuesday 27 December.
-        {"English", 2022, {"01-03", "04-15", "04-18", "05-02", "05-30", "08-29", "12-26", "12-27"}},
+        // 26 December, Boxing Day's own date, and the two give one holiday.
+        {"English", 2022, {"01-03", "04-15", "04-18", "05-02", "05-30", "08-29", "12-26"}},
         // The same for 2016 (25 Dec a Sunday) and 2010 (a Saturday).
-        {"English", 2016, {"01-01", "03-25", "03-28", "05-02", "05-30", "08-29", "12-26", "12-27"}},
-        {"English", 2010, {"01-01", "04-02", "04-05", "05-03", "05-31", "08-30", "12-27", "12-28"}},
+        {"English", 2016, {"01-01", "03-25", "03-28", "05-02", "05-30", "08-29", "12-26"}},
+        {"English", 2010, {"01-01", "04-02", "04-05", "05-03", "05-31", "08-30", "12-27"}},
         // Fixed dates that coincide still collapse: German 1 May on Ascension (E + 39) in 2008.
         {"German", 2008, {"01-01", "03-21", "03-24", "05-01", "05-12", "10-03", "12-25", "12-26"}},
         {"United States",
@@ -212,9 +212,9 @@ TEST(PublicHolidays, YearsOutsideTheIsoRangeHaveNone) {
     EXPECT_EQ(compute_public_holidays("English", 0).size(), 0u);
     EXPECT_EQ(compute_public_holidays("English", 10000).size(), 0u);
     EXPECT_EQ(compute_public_holidays("English", 1).size(), 8u);
-    // 25 and 26 December 9999 fall on a weekend; both observed days stay inside the year.
-    EXPECT_EQ(compute_public_holidays("English", 9999).dates().back(), d("9999-12-28"));
-    EXPECT_EQ(compute_public_holidays("English", 9999).size(), 8u);
+    // 25 and 26 December 9999 fall on a weekend; their one observed Monday stays inside the year.
+    EXPECT_EQ(compute_public_holidays("English", 9999).dates().back(), d("9999-12-27"));
+    EXPECT_EQ(compute_public_holidays("English", 9999).size(), 7u);
 }
 
 TEST(PublicHolidayCache, OneSetPerNormalisedLanguageAndYear) {
@@ -226,8 +226,7 @@ TEST(PublicHolidayCache, OneSetPerNormalisedLanguageAndYear) {
     EXPECT_TRUE(cache.is_public_holiday("English (US)", d("2026-07-06")));
     EXPECT_FALSE(cache.is_public_holiday("English (US)", d("2026-07-04")));
     EXPECT_TRUE(cache.is_public_holiday("UK", d("2027-12-27")));
-    EXPECT_TRUE(cache.is_public_holiday("UK", d("2027-12-28")));
-    EXPECT_FALSE(cache.is_public_holiday("UK", d("2027-12-29")));
+    EXPECT_FALSE(cache.is_public_holiday("UK", d("2027-12-28")));
     EXPECT_FALSE(cache.is_public_holiday("English", QDate()));
     EXPECT_EQ(cache.cached_set_count(), 2u);
     // Switching languages within one year asks the other table.
@@ -255,12 +254,12 @@ TEST(HolidaysCommand, PrintsOneIsoDatePerLineAscending) {
               "2026-01-01\n2026-04-03\n2026-04-06\n2026-05-04\n2026-05-25\n2026-08-31\n"
               "2026-12-25\n2026-12-28\n");
     EXPECT_EQ(english.err, "");
-    // Christmas and Boxing Day on a weekend keep two weekdays off.
+    // Christmas and Boxing Day on a weekend are both observed on Monday 27 December: one line.
     const CliResult weekend = run_cli({"holidays", "English", "2021"});
     EXPECT_EQ(weekend.exit_code, 0);
     EXPECT_EQ(weekend.out,
               "2021-01-01\n2021-04-02\n2021-04-05\n2021-05-03\n2021-05-31\n2021-08-30\n"
-              "2021-12-27\n2021-12-28\n");
+              "2021-12-27\n");
     const CliResult alias = run_cli({"holidays", "English (US)", "2026"});
     EXPECT_EQ(alias.exit_code, 0);
     EXPECT_EQ(alias.out, run_cli({"holidays", "United States", "2026"}).out);

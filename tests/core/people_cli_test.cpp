@@ -15,8 +15,8 @@ using Json = nlohmann::json;
 
 // Teams UI (devs Ann, Bob) and API (no devs). Block 1 on Ann line 1; block 2 for both teams on
 // Bob line 0 (UI) and without an API line; block 3 on a dev index past UI's list; block 4 with a
-// hostile line index; block 5 UI without any assignment; block 6 an absence of Ann. The saved
-// People view shows both teams.
+// hostile line index; block 5 UI without any assignment; block 6 an absence of Ann; block 7 API
+// work after the range's end, which is not drawn. The saved People view shows both teams.
 const char* const PROJECT = R"({
     "begin_date": "2026-03-02", "end_date": "2026-06-30", "board_mode": "Topics", "row_count": 6,
     "rows": [{"topic": "a"}, {"topic": "b"}, {"topic": "c"}, {"topic": "d"}, {"topic": "e"},
@@ -38,7 +38,8 @@ const char* const PROJECT = R"({
       {"id": 5, "row": 4, "start": "2026-03-02", "end": "2026-03-03", "team_tags": ["UI"]},
       {"id": 6, "row": 5, "start": "2026-04-06", "end": "2026-04-10", "team_tags": ["UI"],
        "not_available": true,
-       "people_assignments": {"UI": {"team_tag": "UI", "dev_index": 0, "line_index": 0}}}],
+       "people_assignments": {"UI": {"team_tag": "UI", "dev_index": 0, "line_index": 0}}},
+      {"id": 7, "row": 5, "start": "2026-07-06", "end": "2026-07-10", "team_tags": ["API"]}],
     "next_block_id": 10
 })";
 

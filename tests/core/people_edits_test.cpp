@@ -174,13 +174,14 @@ TEST(PeopleTopicRows, ARowIsFoundOrMadeForATopicAndDates) {
          true,
          1,
          {"Login", "Login", "", "Search", "G", "Inside"}},
-        {"group rows never take a topic",
+        // ... nor does the blank row 1, which holds block 2: naming it would name block 2 too.
+        {"group rows never take a topic, nor blank rows that hold other blocks",
          "G",
          "2026-03-10",
          std::nullopt,
          false,
-         1,
-         {"Login", "G", "Search", "G", "Inside", ""}},
+         5,
+         {"Login", "", "Search", "G", "Inside", "G"}},
     };
     for (const auto& c : cases) {
         ProjectState state =

@@ -161,6 +161,25 @@ TEST_F(PeopleLayoutTest, UnassignedBlocksPackByStartThenEndThenListPosition) {
     }
 }
 
+TEST_F(PeopleLayoutTest, BlocksWhollyOutsideTheRangeStandNowhereButStillTakeTheirLane) {
+    // Three unassigned API blocks overlap on 3 … 9 March; the range starts on the 5th, so the first
+    // lies wholly before it. The last lies in February only, also outside the range.
+    const auto before_range = add({"API"}, 3, 4);
+    const auto cut = add({"API"}, 3, 9);
+    const auto inside = add({"API"}, 4, 9);
+    const auto february = add({"API"}, 3, 4);
+    state.blocks.back().start = QDate(2026, 2, 2);
+    state.blocks.back().end = QDate(2026, 2, 6);
+    state.begin_date = QDate(2026, 3, 5);
+    EXPECT_EQ(placed(before_range, "API"), "");
+    EXPECT_EQ(placed(february, "API"), "");
+    // The block before the range still holds lane 0, so the lanes of the others stay put.
+    EXPECT_EQ(placed(cut, "API"), "API/-/1");
+    EXPECT_EQ(placed(inside, "API"), "API/-/2");
+    EXPECT_EQ(layout().line_counts.at({"API", std::nullopt}), 3);
+    EXPECT_EQ(layout().placements.size(), 2u);
+}
+
 TEST_F(PeopleLayoutTest, DrawingWritesNothingBack) {
     add({"API"}, 3, 9);
     add({"API", "UI"}, 3, 5, std::pair{std::optional<std::int64_t>(0), std::int64_t{4}});

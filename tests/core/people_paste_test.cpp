@@ -201,6 +201,67 @@ TEST(PeoplePaste, EachItemLandsOnTheLineItsOffsetNamesWithATopicRowOfItsOwn) {
     }
 }
 
+// Row 1 is blank and holds Ann's absence (03-16..03-20). Pasting onto team B's unassigned line
+// must neither name that row (its absence would take the topic) nor put blank-topic work on it
+// on days the absence covers.
+TEST(PeoplePaste, ABlankRowThatHoldsOtherBlocksIsNotRenamedAndAnAbsenceTakesRoom) {
+    struct Case {
+        const char* name;
+        CopiedBlock copied;
+        const char* pointer_day;
+        const char* topic;
+        int row;
+        std::vector<std::string> rows_after;
+    };
+    const Case cases[] = {
+        {"the topic's row is full: a new row, not the absence's",
+         item("Again", "Login", 0),
+         "2026-03-09",
+         "Login",
+         3,
+         {"Login", "", "Search", "Login"}},
+        {"a topic no row has: a new row, not the absence's",
+         item("New", "Billing", 0),
+         "2026-03-02",
+         "Billing",
+         3,
+         {"Login", "", "Search", "Billing"}},
+        {"no topic on the absence's days: a new blank row",
+         item("Loose", "", 0),
+         "2026-03-17",
+         "",
+         3,
+         {"Login", "", "Search", ""}},
+        {"no topic on other days: the blank row has room",
+         item("Loose", "", 0),
+         "2026-03-02",
+         "",
+         1,
+         {"Login", "", "Search"}},
+    };
+    for (const auto& c : cases) {
+        Json absence = people_block(2, 1, "2026-03-16", "2026-03-20", 0, 0);
+        absence["not_available"] = true;
+        ProjectState state =
+            load(Json::array({people_block(1, 0, "2026-03-09", "2026-03-10", 1, 0), absence}));
+        const Timeline timeline = edit_timeline(state);
+        const PeopleLayout layout = build_people_layout(state, PeopleLayoutInputs{});
+        CopyBuffer buffer;
+        buffer.items = {c.copied};
+        std::vector<std::int64_t> pasted;
+        const EditResult result = paste_people_blocks(
+            state, timeline, buffer, layout.rows, display_row(layout, {"B", std::nullopt, 0}),
+            unit_of(timeline, c.pointer_day), pasted);
+        ASSERT_TRUE(result.changed()) << c.name;
+        ASSERT_EQ(pasted.size(), 1u) << c.name;
+        EXPECT_EQ(line_of(state, pasted.front()), "B/-:0") << c.name;
+        EXPECT_EQ(find_block(state, pasted.front())->row, c.row) << c.name;
+        EXPECT_EQ(topic_of(state, pasted.front()), c.topic) << c.name;
+        EXPECT_EQ(topics(state), c.rows_after) << c.name;
+        EXPECT_EQ(topic_of(state, 2), "") << c.name;
+    }
+}
+
 TEST(PeoplePaste, NothingChangesWhenNoItemSurvivesOrThePointerIsOffTheBoard) {
     struct Case {
         const char* name;

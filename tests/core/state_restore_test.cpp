@@ -1,3 +1,4 @@
+#include "core/dependencies/dependency_rules.h"
 #include "core/model/constants.h"
 #include "core/model/state_json.h"
 #include "project_generator.h"
@@ -500,4 +501,20 @@ TEST(RestoreState, GeneratorIsDeterministic) {
     EXPECT_EQ(tools::generate_project_state(options), tools::generate_project_state(options));
     EXPECT_NE(tools::generate_project_state(options),
               tools::generate_project_state({.rows = 20, .blocks = 50, .seed = 43}));
+}
+
+// A generated project opens with its dependences satisfied: the first rule run (the first drag)
+// has nothing to catch up on, with or without the dense network of the benchmarks.
+TEST(RestoreState, GeneratedDependencesAlreadySatisfyTheirTypes) {
+    tools::GeneratorOptions dense = tools::dependency_network_options();
+    dense.rows = 300;
+    dense.blocks = 3000;
+    const tools::GeneratorOptions plain{.rows = 100, .blocks = 1000, .dependency_share = 0.5};
+    for (const auto& options : {dense, plain}) {
+        ProjectState state = restore(tools::generate_project_state(options));
+        const BlockDateSnapshot snapshot = capture_block_date_snapshot(state);
+        const DependencyRuleRun run = apply_dependency_rules(state, &snapshot);
+        EXPECT_TRUE(run.settled) << options.blocks;
+        EXPECT_FALSE(run.changed) << options.blocks;
+    }
 }

@@ -56,8 +56,9 @@ TEST_F(SummaryCommand, JsonInTheBoardsOrderAndUnit) {
     EXPECT_EQ(run.err, "");
     const auto expected = nlohmann::ordered_json::parse(R"({
       "mode": "days",
-      "periods": [{"start": "2026-03-02", "end": "2026-03-31", "label": "Beta, \"final\""},
-                  {"start": "2026-04-01", "end": "2026-04-30", "label": "Range end"}],
+      "periods": [{"start": "2026-03-02", "end": "2026-03-31", "label": "Range begin"},
+                  {"start": "2026-04-01", "end": "2026-04-30", "label": "Beta, \"final\"",
+                   "closing_label": "Range end"}],
       "rows": [
         {"kind": "dev", "team": "API", "dev": 0, "name": "Lovelace Ada", "values": [17, 20],
          "total": 37},
@@ -80,7 +81,7 @@ TEST_F(SummaryCommand, CsvQuotedAsRfc4180) {
     const CliRun run = run_cli({"summary", path_, "--today", "2026-03-16", "--format", "csv"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out,
-              "team,kind,name,\"Beta, \"\"final\"\"\",Range end,total\r\n"
+              "team,kind,name,Range begin,\"Beta, \"\"final\"\" – Range end\",total\r\n"
               "API,dev,Lovelace Ada,12,20,32\r\n"
               "API,dev,Stone Bob,12,20,32\r\n"
               "API,team_total,API: available,24,40,64\r\n"
@@ -130,7 +131,7 @@ TEST(SummaryExport, WeeksModeAndLineBreaksInNames) {
     const TimeSummary summary = build_time_summary(state, inputs, localizer);
     EXPECT_EQ(time_summary_to_json(summary)["mode"], "weeks");
     EXPECT_EQ(time_summary_to_csv(summary),
-              "team,kind,name,Range end,total\r\n"
+              "team,kind,name,Range begin – Range end,total\r\n"
               "\"A,B\",dev,\"Line\nBreak\",2,2\r\n"
               "\"A,B\",team_total,\"A,B: available\",2,2\r\n"
               "\"A,B\",unassigned,\"A,B: unassigned workload\",0,0\r\n");

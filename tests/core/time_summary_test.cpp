@@ -322,7 +322,7 @@ TEST(TimeSummaryValues, UnassignedWorkloadAndTeamTotals) {
     }
 }
 
-TEST(TimeSummaryValues, WeeksTeamTotalAddsDaysBeforeRounding) {
+TEST(TimeSummaryValues, WeeksTeamTotalAddsRoundedUpWeeks) {
     ProjectState state = fixture();
     state.display_mode = DisplayMode::Weeks;
     state.key_dates = {{"Week", d("2026-03-06")}};
@@ -336,9 +336,12 @@ TEST(TimeSummaryValues, WeeksTeamTotalAddsDaysBeforeRounding) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(values_of(summary, SummaryRowType::Developer, "API", i)[0], 1);
     }
-    // Five free days make one week, not five; April and the rest of March: 5 × 37 days.
+    // The total adds what the cells above it show: five devs with one free day each make five
+    // weeks, not one. The rest of March and April: 37 days, 8 weeks per dev.
+    EXPECT_EQ(values_of(summary, SummaryRowType::Developer, "API", 0),
+              (std::vector<std::int64_t>{1, 8, 9}));
     EXPECT_EQ(values_of(summary, SummaryRowType::TeamTotal, "API"),
-              (std::vector<std::int64_t>{1, 37, 38}));
+              (std::vector<std::int64_t>{5, 40, 45}));
 }
 
 TEST(TimeSummaryRows, FiltersVisibilityAndHiding) {
@@ -438,15 +441,16 @@ TEST(TimeSummaryValues, GhostBlocksOfLinkedFiles) {
               (std::vector<std::int64_t>{2, 0, 2}));
 }
 
-TEST(TimeSummaryValues, ObservedChristmasDaysAreBothOff) {
+TEST(TimeSummaryValues, ObservedChristmasDaysShareOneMonday) {
     ProjectState state = fixture();
     state.begin_date = d("2021-12-20");
     state.end_date = d("2021-12-31");
     state.key_dates.clear();
-    // Ten weekdays, 27 and 28 December off.
+    // Ten weekdays; Christmas and Boxing Day are both observed on 27 December, 28 December is
+    // worked.
     EXPECT_EQ(values_of(build_time_summary(state, on("2021-12-01"), localizer()),
                         SummaryRowType::Developer, "API", 0),
-              (std::vector<std::int64_t>{8, 8}));
+              (std::vector<std::int64_t>{9, 9}));
     state.language = "German";  // 27 and 28 December are working days there
     EXPECT_EQ(values_of(build_time_summary(state, on("2021-12-01"), localizer()),
                         SummaryRowType::Developer, "API", 0),

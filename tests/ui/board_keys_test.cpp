@@ -21,6 +21,8 @@
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_interaction.h"
 #include "ui/ribbon/filter_field.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/ribbon_button.h"
 
 using namespace vantrelle;
 using namespace vantrelle::test;
@@ -256,6 +258,44 @@ TEST_F(BoardKeysTest, TextFieldsKeepTheirKeysButTabStillSwitches) {
         EXPECT_TRUE(field->hasFocus()) << "Tab moves no focus";
         window.reset();
     }
+}
+
+// Ribbon buttons and the board's canvases take no focus of their own: a press on any of them
+// takes the keyboard back from the filter field, so "+" reaches the board again, and the empty
+// field shows its placeholder.
+TEST_F(BoardKeysTest, APressOutsideTheFilterFieldGivesTheKeysBackToTheBoard) {
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    FilterField* field = window->filter_field();
+    RibbonButton* show_all = window->ribbon()->button("show_all");
+    ASSERT_NE(show_all, nullptr);
+    const std::pair<const char*, QWidget*> outside[] = {
+        {"a ribbon button", show_all},
+        {"a topic cell", grid()->canvas(BoardGrid::TOPIC)},
+        {"a row number", grid()->canvas(BoardGrid::ROW_NUMBER)},
+        {"an empty cell", board()},
+    };
+    for (const auto& [name, target] : outside) {
+        SCOPED_TRACE(name);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_TRUE(field->placeholderText().isEmpty());
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() - 8));
+        settle();
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_EQ(field->placeholderText(), window->t("filter"));
+        const int height = window->state().line_height;
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                               : static_cast<QWidget*>(window.get()),
+                        Qt::Key_Plus);
+        EXPECT_EQ(window->state().line_height, height + 4);
+        EXPECT_TRUE(field->text().isEmpty());
+    }
+    // A press inside the field keeps it.
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST_F(BoardKeysTest, TabAndFBelongToAnOpenInlineEditor) {

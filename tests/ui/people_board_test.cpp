@@ -165,6 +165,52 @@ TEST_F(PeopleBoardTest, PlusAndCrossMarksAddAndRemoveDevLinesAsUndoSteps) {
     EXPECT_EQ(lines(), 7u);
 }
 
+TEST_F(PeopleBoardTest, TopicAndRowNumberClicksSelectLinesAndBoardPressesEndTheSelection) {
+    using Keys = std::set<PeopleRowKey>;
+    const PeopleRowKey bob{"UI", 1, 0};
+    const PeopleRowKey ui_unassigned{"UI", std::nullopt, 0};
+    const PeopleRowKey dora{"API", 0, 0};
+    view()->set_selected_blocks({1});
+    QTest::mouseClick(canvas(BoardGrid::TOPIC), Qt::LeftButton, {}, at_line(2, 40));
+    EXPECT_EQ(view()->selected_rows(), Keys{bob});
+    EXPECT_TRUE(view()->selected_blocks().empty());
+    QTest::mouseClick(canvas(BoardGrid::ROW_NUMBER), Qt::LeftButton, Qt::ShiftModifier,
+                      at_line(4, 5));
+    EXPECT_EQ(view()->selected_rows(), (Keys{bob, ui_unassigned, dora}));
+    QTest::mouseClick(canvas(BoardGrid::TOPIC), Qt::LeftButton, Qt::ControlModifier,
+                      at_line(3, 40));
+    EXPECT_EQ(view()->selected_rows(), (Keys{bob, dora}));
+    // Below the last line: cleared.
+    const int below = view()->layout().lines.back().y2 + 10 - view()->scroll_y();
+    QTest::mouseClick(canvas(BoardGrid::TOPIC), Qt::LeftButton, {}, QPoint(40, below));
+    EXPECT_TRUE(view()->selected_rows().empty());
+
+    // A line selected as a Time Summary jump selects it: a press on a block or on an empty cell
+    // of the board ends that selection.
+    const auto drawing_of = [&](std::int64_t id) {
+        for (const PeopleRenderedBlock& record : view()->layout().blocks) {
+            if (record.block_id == id) {
+                return QPoint(static_cast<int>((record.x_start + record.x_end) / 2) -
+                                  view()->scroll_x(),
+                              static_cast<int>((record.y_start + record.y_end) / 2) -
+                                  view()->scroll_y());
+            }
+        }
+        ADD_FAILURE() << "block " << id << " is not drawn";
+        return QPoint();
+    };
+    const QPoint empty_cell = at_line(5, view()->layout().frame.column_width / 2);
+    for (const QPoint at : {drawing_of(2), empty_cell}) {
+        view()->set_selected_rows({bob});
+        ASSERT_EQ(view()->selected_rows(), Keys{bob});
+        QTest::mouseClick(canvas(BoardGrid::BOARD), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(view()->selected_rows().empty());
+    }
+    for (const PeopleLine& line : view()->layout().lines) {
+        EXPECT_FALSE(line.selected);
+    }
+}
+
 TEST_F(PeopleBoardTest, BoardCanvasInputGoesToTheHookWithTheDrawingUnderThePointer) {
     RecordingInput input;
     view()->set_canvas_input(&input);

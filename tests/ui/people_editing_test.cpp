@@ -162,6 +162,27 @@ TEST_F(PeopleEditingTest, DraggingABlockOntoADevsLineAssignsItInOneUndoStep) {
     EXPECT_EQ(block(7).start, QDate(2026, 3, 4));
 }
 
+// Passing over Bob's busy line gives Bob a second line only while the block is there: once the
+// block has gone on, Bob has his one line again, on screen and in the project as saved.
+TEST_F(PeopleEditingTest, ADragAcrossADevLeavesHimNoExtraLine) {
+    const auto bob_lines = [&] { return view()->layout().people.line_counts.at({"UI", 1}); };
+    ASSERT_EQ(bob_lines(), 1);
+    const QPoint from = body_of(7);
+    QTest::mousePress(board(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(board(), at({"UI", 1, 0}, QDate(2026, 3, 5)));
+    EXPECT_EQ(get_block_people_assignment(block(7), "UI"), (PeopleAssignment{"UI", 1, 0}));
+    EXPECT_EQ(bob_lines(), 2) << "over Bob's block: a line of the drag in progress";
+    const QPoint to = at({"UI", 0, 0}, QDate(2026, 3, 25));
+    QTest::mouseMove(board(), to);
+    EXPECT_EQ(bob_lines(), 1);
+    QTest::mouseRelease(board(), Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_EQ(get_block_people_assignment(block(7), "UI"), (PeopleAssignment{"UI", 0, 0}));
+    EXPECT_EQ(bob_lines(), 1);
+    EXPECT_EQ(window->state().devs_list.at("UI")[1].line_count, 1);
+    EXPECT_EQ(window->state().devs_list.at("UI")[0].line_count, 1);
+}
+
 TEST_F(PeopleEditingTest, TheAssignToMenuListsTeamAndDevAndGreysTheAbsent) {
     // Block 7 (UI, 03-04..03-05) and block 8 (API): UI's devs, then API's.
     view()->set_selected_blocks({7, 8});

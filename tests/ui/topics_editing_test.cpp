@@ -381,6 +381,60 @@ TEST_F(TopicsEditingTest, EdgesResizeAndTheBlockNeverInverts) {
     EXPECT_EQ(undo_steps(), 2u);
 }
 
+// ---- dependency lines around a gesture ----
+
+TEST_F(TopicsEditingTest, DependencyLinesComeBackWhenAMoveOrAResizeEnds) {
+    open(EditionKind::Editor, [](ProjectState& state) {
+        DependencyEntry entry;
+        entry.parent_id = 1;
+        state.blocks[2].depends_on.push_back(entry);
+    });
+    click(body_of(1));
+    ASSERT_EQ(interaction().selected_blocks(), (std::set<std::int64_t>{1}));
+    ASSERT_EQ(layout().dependencies.lines.size(), 1u);
+
+    const QPoint start = body_of(1);
+    press(start);
+    move(start + QPoint(W(), 0));
+    EXPECT_TRUE(layout().dependencies.lines.empty()) << "left out while the block follows";
+    move(start + QPoint(2 * W(), 0));
+    release(start + QPoint(2 * W(), 0));
+    EXPECT_EQ(block(1)->start, d("2026-01-09"));
+    EXPECT_EQ(layout().dependencies.lines.size(), 1u) << "after the drop";
+
+    drag(right_edge_of(1), right_edge_of(1) + QPoint(W(), 0));
+    EXPECT_EQ(block(1)->end, d("2026-01-12"));
+    EXPECT_EQ(layout().dependencies.lines.size(), 1u) << "after an edge resize";
+
+    // A press and release on the selected block without motion keeps them too.
+    click(body_of(1));
+    EXPECT_EQ(layout().dependencies.lines.size(), 1u);
+}
+
+// Blocks 1 and 2 each start after the other ends (a loop of From End entries, as a file can hold
+// it): a drag of block 1 cannot settle the rules. The dates stay, the new row stays, and the
+// release says why, once.
+TEST_F(TopicsEditingTest, ADragWhoseRulesCannotSettleSaysSoAtTheRelease) {
+    open(EditionKind::Editor, [](ProjectState& state) {
+        DependencyEntry on_two;
+        on_two.parent_id = 2;
+        on_two.type = DependenceType::FromEnd;
+        state.blocks[0].depends_on.push_back(on_two);
+        DependencyEntry on_one;
+        on_one.parent_id = 1;
+        on_one.type = DependenceType::FromEnd;
+        state.blocks[1].depends_on.push_back(on_one);
+    });
+    RecordingMessageBoxes& shown = boxes(*window);
+    const QDate start = block(1)->start;
+    drag(body_of(1), cell(3, 5));
+    EXPECT_EQ(block(1)->row, 3);
+    EXPECT_EQ(block(1)->start, start);
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(shown.boxes[0].text, window->t("dependence_rules_unsatisfied"));
+    EXPECT_EQ(undo_steps(), 1u);
+}
+
 // ---- marquee ----
 
 TEST_F(TopicsEditingTest, ControlDragDrawsAMarqueeThatOnlyAdds) {

@@ -366,6 +366,30 @@ TEST_F(TopicsRowsTest, TopicEditorCommitsOnReturnAndCancelsOnEscape) {
     QTest::keyClick(editor, Qt::Key_Escape);
 }
 
+// While a long topic is typed the whole board follows the wider column: its cells, the board
+// beside it and the entry keep one width, key by key, and Escape brings the old width back.
+TEST_F(TopicsRowsTest, TypingALongTopicWidensTheBoardWithTheColumn) {
+    open();
+    const int before = view()->layout().topic_column_width;
+    QTest::mouseDClick(canvas(BoardGrid::TOPIC), Qt::LeftButton, {}, at_row(1));
+    TopicEditor* editor = view()->rows().topic_editor();
+    ASSERT_NE(editor, nullptr);
+    for (const QString& typed : {QStringLiteral("Build the release pipeline"),
+                                 QStringLiteral(" and its nightly checks")}) {
+        QTest::keyClicks(editor, typed);
+        QApplication::processEvents();
+        const int width = view()->layout().topic_column_width;
+        EXPECT_EQ(window->board_grid()->topic_column_width(), width);
+        EXPECT_EQ(canvas(BoardGrid::TOPIC)->width(), width);
+        EXPECT_EQ(editor->width(), width - 8);
+        EXPECT_LE(editor->geometry().right(), width);
+    }
+    EXPECT_GT(view()->layout().topic_column_width, before);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(view()->layout().topic_column_width, before);
+    EXPECT_EQ(window->board_grid()->topic_column_width(), before);
+}
+
 TEST_F(TopicsRowsTest, RibbonLineHeightTeamsAndCleaning) {
     open();
     click_ribbon("line_increase");
@@ -376,17 +400,45 @@ TEST_F(TopicsRowsTest, RibbonLineHeightTeamsAndCleaning) {
     EXPECT_EQ(state().topic_line_height, 28);
     EXPECT_EQ(window->lifecycle().undo_stack().size(), 3u);
 
-    // Visible teams: a view change, the button takes the filter color.
+    // Visible teams: a view change. The pop-up stays open for several toggles; once closed, the
+    // button rests in the filter color while a team is hidden, and in the bar's when none is.
     const auto undo_depth = window->lifecycle().undo_stack().size();
+    RibbonButton* visible_team = window->ribbon()->button("visible_team");
+    const auto close_teams = [&](TeamTagPopup* teams) {
+        QTest::mouseClick(teams->ok_button(), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(window->team_tag_popup(), nullptr);
+    };
     click_ribbon("visible_team");
-    QMenu* menu = window->team_tag_menu();
-    ASSERT_NE(menu, nullptr);
-    choose(menu, "✓  API");
+    TeamTagPopup* teams = window->team_tag_popup();
+    ASSERT_NE(teams, nullptr);
+    QTest::mouseClick(teams->team_row("API"), Qt::LeftButton);
     EXPECT_EQ(state().active.visible_team_tags, std::vector<std::string>{"UI"});
     EXPECT_EQ(shown_rows(), (std::vector<int>{0, 1, 2, 3, 6}));
-    EXPECT_EQ(window->lifecycle().undo_stack().size(), undo_depth);
-    EXPECT_EQ(window->ribbon()->button("visible_team")->current_button_bg.name(),
+    ASSERT_EQ(window->team_tag_popup(), teams);
+    EXPECT_TRUE(teams->isVisible());
+    EXPECT_TRUE(teams->mark_text("API").isEmpty());
+    QTest::mouseClick(teams->team_row("UI"), Qt::LeftButton);
+    QTest::mouseClick(teams->team_row("API"), Qt::LeftButton);
+    EXPECT_EQ(state().active.visible_team_tags, std::vector<std::string>{"API"});
+    EXPECT_TRUE(teams->isVisible());
+    EXPECT_EQ(teams->mark_text("API"), QStringLiteral("✓"));
+    close_teams(teams);
+    EXPECT_EQ(visible_team->shown_color().name(),
               QString::fromLatin1(OPTION_FILTER_ACTIVE_BG.data()));
+    EXPECT_EQ(window->lifecycle().undo_stack().size(), undo_depth);
+
+    click_ribbon("visible_team");
+    teams = window->team_tag_popup();
+    ASSERT_NE(teams, nullptr);
+    QTest::mouseClick(teams->select_all_button(), Qt::LeftButton);
+    EXPECT_EQ(state().active.visible_team_tags, (std::vector<std::string>{"UI", "API"}));
+    close_teams(teams);
+    EXPECT_EQ(visible_team->shown_color().rgb(), window->ribbon()->bar_color().rgb());
+    click_ribbon("visible_team");
+    QTest::mouseClick(window->team_tag_popup()->team_row("API"), Qt::LeftButton);
+    close_teams(window->team_tag_popup());
 
     // Default teams: an undo step.
     click_ribbon("default_team");

@@ -105,8 +105,11 @@ int get_time_summary_column_width(const std::vector<SummaryPeriod>& periods,
         widest = std::max(widest, width_of(measurer, period.start_label, TIME_SUMMARY_HEADER_FONT));
     }
     if (!periods.empty()) {
-        widest = std::max(widest,
-                          width_of(measurer, periods.back().end_label, TIME_SUMMARY_HEADER_FONT));
+        // The last column shows its own label and the closing one side by side: measured apart,
+        // the two would overlap and the own label would be dropped.
+        widest = std::max(
+            widest, width_of(measurer, periods.back().start_label, TIME_SUMMARY_HEADER_FONT) +
+                        width_of(measurer, periods.back().end_label, TIME_SUMMARY_HEADER_FONT));
     }
     return std::clamp(widest + 14, TIME_SUMMARY_MIN_COLUMN_WIDTH, TIME_SUMMARY_COLUMN_WIDTH);
 }
@@ -177,14 +180,34 @@ TimeSummaryLayout build_time_summary_layout(const TimeSummaryLayoutInput& input)
     }
 
     // Boundaries: each period's start, then the closing entry. The closing label is drawn
-    // right-aligned inside the last column, so that column's own label gets only the room left
-    // beside it instead of running under it.
+    // right-aligned inside the last column, beside that column's own label: the column is
+    // measured for both, and when it is clamped narrower each keeps at least half of the room
+    // (5 px margins and a 4 px gap), so neither label disappears.
     const auto& disabled = state.time_summary_disabled_key_dates;
-    const std::string closing_label =
-        summary.periods.empty() ? std::string()
-                                : get_time_summary_display_label(summary.periods.back().end_label,
-                                                                 layout.column_width, measurer);
-    const int closing_width = width_of(measurer, closing_label, TIME_SUMMARY_HEADER_FONT);
+    std::string last_label;
+    std::string closing_label;
+    if (!summary.periods.empty()) {
+        const SummaryPeriod& last = summary.periods.back();
+        const int room = layout.column_width - 14;
+        const int own = width_of(measurer, last.start_label, TIME_SUMMARY_HEADER_FONT);
+        const int closing = width_of(measurer, last.end_label, TIME_SUMMARY_HEADER_FONT);
+        int own_room = room;
+        int closing_room = room;
+        if (own + closing > room) {
+            if (own <= room / 2) {
+                closing_room = room - own;
+            } else if (closing <= room / 2) {
+                own_room = room - closing;
+            } else {
+                own_room = room / 2;
+                closing_room = room - room / 2;
+            }
+        }
+        // The fitting leaves 10 px of margins of its own.
+        last_label = get_time_summary_display_label(last.start_label, own_room + 10, measurer);
+        closing_label =
+            get_time_summary_display_label(last.end_label, closing_room + 10, measurer);
+    }
     for (std::size_t i = 0; i <= summary.periods.size() && !summary.periods.empty(); ++i) {
         SummaryBoundaryMark mark;
         const bool closing = i == summary.periods.size();
@@ -197,11 +220,11 @@ TimeSummaryLayout build_time_summary_layout(const TimeSummaryLayoutInput& input)
         mark.color = mark.active ? color : "#707070";
         if (closing) {
             mark.label = closing_label;
+        } else if (i + 1 == summary.periods.size()) {
+            mark.label = last_label;
         } else {
-            const bool last = i + 1 == summary.periods.size();
-            const int room = last && closing_width > 0 ? layout.column_width - closing_width - 5
-                                                       : layout.column_width;
-            mark.label = get_time_summary_display_label(period.start_label, room, measurer);
+            mark.label =
+                get_time_summary_display_label(period.start_label, layout.column_width, measurer);
         }
         layout.boundaries.push_back(std::move(mark));
     }
@@ -358,6 +381,16 @@ SummaryBoardHit hit_test_time_summary_content(const TimeSummaryLayout& layout,
         }
     }
     return hit;
+}
+
+double place_time_summary_description(double text_width, int total_width, double view_left,
+                                      double view_width) {
+    constexpr double MARGIN = 6;
+    const double left = std::max(0.0, view_left);
+    const double right = std::max(left, std::min<double>(total_width, view_left + view_width));
+    double x = (left + right - text_width) / 2;
+    x = std::min(x, view_left + view_width - MARGIN - text_width);
+    return std::max(x, left + MARGIN);
 }
 
 }  // namespace vantrelle

@@ -134,7 +134,8 @@ struct TimeSummaryLayoutInput {
     int people_topic_column_width = 96;
 };
 
-// Every period column gets the width of the widest boundary label plus 14, within 72 … 164.
+// Every period column gets the width of the widest period start label, or of the last period's
+// start and closing labels side by side when that is wider, plus 14, within 72 … 164.
 int get_time_summary_column_width(const std::vector<SummaryPeriod>& periods,
                                   const TextMeasurer& measurer);
 // The label, or its longest prefix with "..." that fits column_width − 10; empty when not even
@@ -143,6 +144,12 @@ std::string get_time_summary_display_label(const std::string& label, int column_
                                            const TextMeasurer& measurer);
 
 TimeSummaryLayout build_time_summary_layout(const TimeSummaryLayoutInput& input);
+
+// Where the description line of width text_width starts (content x) when the view shows the
+// content from view_left over view_width: centred on the part of the table in view, never left of
+// it (under the fixed columns) and, while it fits, never past the view's right edge.
+double place_time_summary_description(double text_width, int total_width, double view_left,
+                                      double view_width);
 
 // What a point of the board canvas means. Header points are in view coordinates (the header stays
 // pinned), the rest in content coordinates.

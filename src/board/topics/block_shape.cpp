@@ -253,7 +253,11 @@ void layout_block_shape(const BlockShapeArgs& params, const TextMeasurer& measur
         text_width = laid.text_width;
         const double topic_width = laid.topic_width;
         const double group_left = (x1 + x2 - (topic_width + text_width + circle)) / 2.0;
-        topic_left = group_left + circle;
+        // Centred on the cell, the texts may reach into the room kept for the link and warning
+        // icons: the group then moves left until its texts end before that room (the icons sit
+        // right after the text, so centring alone let the icon cover its last characters).
+        topic_left = clamp_low_wins(group_left + circle, left + 4 + circle,
+                                    right - 4 - link - warning - topic_width - text_width);
         shape.text_center_x = clamp_low_wins(topic_left + topic_width + text_width / 2.0,
                                              left + 4 + circle, right - 4 - link - warning);
         shape.display_text = laid.display.text;

@@ -204,6 +204,9 @@ std::optional<BlockMoveDrag> BlockMoveDrag::begin(const ProjectState& state,
     drag.press_offset_ = clamp_unit(timeline, press_unit) - pressed_span->first;
     drag.target_unit_ = drag.start_unit_;
     drag.target_row_ = drag.start_row_;
+    drag.press_unit_ = clamp_unit(timeline, press_unit);
+    drag.pointer_unit_ = drag.press_unit_;
+    drag.pointer_row_ = drag.start_row_;
 
     std::vector<std::int64_t> ids = {pressed};
     ids.insert(ids.end(), moved.begin(), moved.end());
@@ -232,7 +235,7 @@ std::optional<BlockMoveDrag> BlockMoveDrag::begin(const ProjectState& state,
 }
 
 bool BlockMoveDrag::at_start() const {
-    return target_unit_ == start_unit_ && target_row_ == start_row_;
+    return pointer_unit_ == press_unit_ && pointer_row_ == start_row_;
 }
 
 std::vector<std::int64_t> BlockMoveDrag::moved_ids() const {
@@ -269,12 +272,17 @@ EditResult BlockMoveDrag::step(ProjectState& state, const Timeline& timeline, in
 
     // The target: the pointer's unit less the press offset, and the row under the pointer (the
     // press's row off the rows); both clamped so the group keeps its shape inside the board.
-    const int unit = std::clamp(clamp_unit(timeline, pointer_unit) - press_offset_, -min_start,
-                                last_unit - max_end);
+    const int pointer = clamp_unit(timeline, pointer_unit);
     int row = start_row_;
     if (pointer_row && *pointer_row >= 0 && *pointer_row < row_count) {
         row = *pointer_row;
     }
+    if (pointer == pointer_unit_ && row == pointer_row_) {
+        return EditResult::unchanged();
+    }
+    pointer_unit_ = pointer;
+    pointer_row_ = row;
+    const int unit = std::clamp(pointer - press_offset_, -min_start, last_unit - max_end);
     row = std::clamp(row, -min_row, row_count - 1 - max_row);
     // No block lands on a group row: over one, the group stays on the last row it was over.
     const bool lands_on_group = std::any_of(moved_.begin(), moved_.end(), [&](const Moved& m) {
@@ -282,9 +290,6 @@ EditResult BlockMoveDrag::step(ProjectState& state, const Timeline& timeline, in
     });
     if (lands_on_group) {
         row = target_row_;
-    }
-    if (unit == target_unit_ && row == target_row_) {
-        return EditResult::unchanged();
     }
     target_unit_ = unit;
     target_row_ = row;
@@ -322,10 +327,8 @@ EditResult BlockMoveDrag::step(ProjectState& state, const Timeline& timeline, in
         }
     }
     // The moved blocks whose dates changed are the strict parents of this step and are not
-    // pushed a second time by a strict parent that moved with them.
-    if (!rows_changed && changed.empty()) {
-        return EditResult::unchanged();
-    }
+    // pushed a second time by a strict parent that moved with them. The rules run even when no
+    // block moved: the pointer did, and a date-locked block takes its parent's dates again.
     return run_drag_rules(state, snapshot, changed, changed, {}, rows_changed);
 }
 
@@ -367,26 +370,21 @@ EditResult BlockResizeDrag::step(ProjectState& state, const Timeline& timeline, 
     const TimelineUnit& under = timeline.units()[static_cast<std::size_t>(unit)];
     std::unordered_set<std::int64_t> strict_parents;
     std::unordered_map<std::int64_t, std::int64_t> deltas;
-    bool placement_changed = false;
     if (edge_ == BlockEdge::Left) {
         // Never past the end: the block keeps at least one day. A left edge makes no strict
         // parent.
-        const QDate start = std::min(under.first, block.end);
-        placement_changed = start != block.start;
-        block.start = start;
+        block.start = std::min(under.first, block.end);
     } else {
         const QDate end = std::max(under.last, block.start);
         const std::int64_t delta = block.end.daysTo(end);
-        placement_changed = delta != 0;
         block.end = end;
         if (delta != 0) {
             strict_parents.insert(id_);
             deltas.emplace(id_, delta);
         }
     }
-    if (!placement_changed) {
-        return EditResult::unchanged();
-    }
+    // A block that keeps its dates (its left edge dragged past its right one) is still the block
+    // the user changed: the rules and its clones follow it.
     return run_drag_rules(state, snapshot, strict_parents, {id_}, deltas, false);
 }
 

@@ -104,10 +104,14 @@ public:
                                               int press_unit);
     // The pointer over pointer_unit and roadmap row pointer_row (none: off the rows; a group
     // row: the last normal row the pointer was over stays the target). Unchanged when the
-    // placement is the one of the last step.
+    // pointer is over the unit and row of the last step. Otherwise the blocks are placed, even
+    // where the clamped placement is the last one (a block cut by the range still snaps to its
+    // units), and the dependency rules and the clone sync run.
     EditResult step(ProjectState& state, const Timeline& timeline, int pointer_unit,
                     std::optional<int> pointer_row);
-    // The last placement is the press's: the gesture has changed nothing (revert it).
+    // The pointer is back over the unit and row of the press: the gesture is taken back whole.
+    // Blocks that keep their dates after the pointer moved (a date-locked block, a group held by
+    // the range) make a real step, which this does not take back.
     bool at_start() const;
     // The moved blocks, pressed block first.
     std::vector<std::int64_t> moved_ids() const;
@@ -125,12 +129,17 @@ private:
     int start_row_ = 0;
     int target_unit_ = 0;
     int target_row_ = 0;
+    int press_unit_ = 0;  // the unit under the press, clamped to the timeline
+    int pointer_unit_ = 0;
+    int pointer_row_ = 0;  // the press's row while the pointer is off the rows
 };
 
 enum class BlockEdge { Left, Right };
 
 // A resize of one block by one edge. The edge snaps to the pointer's unit; the block never
-// inverts and keeps at least one day.
+// inverts and keeps at least one day. Every step to a new unit runs the dependency rules and the
+// clone sync, also when the block keeps its dates (an edge dragged past the other one); only a
+// pointer back over the unit of the press takes the gesture back.
 class BlockResizeDrag {
 public:
     static std::optional<BlockResizeDrag> begin(const ProjectState& state, std::int64_t id,

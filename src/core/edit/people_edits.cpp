@@ -98,8 +98,8 @@ bool topic_row_has_space(const ProjectState& state, int row, const std::optional
     }
     for (std::size_t i = 0; i < state.blocks.size(); ++i) {
         const Block& block = state.blocks[i];
-        // Absences are not drawn on the Topics board and take no room there.
-        if ((ignored_index && *ignored_index == i) || block.row != row || block.not_available) {
+        // An absence stands on its row like any block, though the Topics board does not draw it.
+        if ((ignored_index && *ignored_index == i) || block.row != row) {
             continue;
         }
         if (block.start <= *end && *start <= block.end) {
@@ -192,9 +192,22 @@ int get_or_create_topic_row_for_people_block(ProjectState& state, const std::str
             matching.push_back(row);
         }
     }
+    // A blank row takes a topic only while no other block stands on it: naming the row names
+    // every block on it, and those blocks (an absence, work awaiting its topic) are not this one.
     const auto is_blank = [&](int row) {
         const RoadmapRow& record = state.rows[static_cast<std::size_t>(row)];
-        return !record.is_group && people_support::fold(record.topic).isEmpty();
+        if (record.is_group || !people_support::fold(record.topic).isEmpty()) {
+            return false;
+        }
+        if (key.isEmpty()) {
+            return true;
+        }
+        for (std::size_t i = 0; i < state.blocks.size(); ++i) {
+            if (state.blocks[i].row == row && (!ignored_index || *ignored_index != i)) {
+                return false;
+            }
+        }
+        return true;
     };
     if (place_after_matching && !matching.empty() && preferred_empty_row &&
         *preferred_empty_row >= 0 && *preferred_empty_row < count &&
@@ -318,6 +331,61 @@ bool ensure_capacity_for(ProjectState& state, std::size_t index, const std::stri
     return dev && ensure_people_dev_line_capacity(state, team, *dev);
 }
 
+// ensure_capacity_for within a gesture: the dev's count before the gesture's first raise is
+// kept, so that a later step can give it back.
+bool ensure_capacity_during_gesture(ProjectState& state, std::size_t index,
+                                    const std::string& team, PeopleLineCountsBefore& before) {
+    const auto dev = get_block_people_dev_index(state, state.blocks[index], team);
+    if (!dev) {
+        return false;
+    }
+    const auto devs = state.devs_list.find(team);
+    if (devs == state.devs_list.end() || *dev < 0 ||
+        *dev >= static_cast<std::int64_t>(devs->second.size())) {
+        return false;
+    }
+    const int count = devs->second[static_cast<std::size_t>(*dev)].line_count;
+    if (!ensure_people_dev_line_capacity(state, team, *dev)) {
+        return false;
+    }
+    before.emplace(std::pair{team, *dev}, count);
+    return true;
+}
+
+int* line_count_of(ProjectState& state, const std::pair<std::string, std::int64_t>& dev) {
+    const auto devs = state.devs_list.find(dev.first);
+    if (devs == state.devs_list.end() || dev.second < 0 ||
+        dev.second >= static_cast<std::int64_t>(devs->second.size())) {
+        return nullptr;
+    }
+    return &devs->second[static_cast<std::size_t>(dev.second)].line_count;
+}
+
+// Gives the devs a gesture's earlier steps raised their counts from before it, and returns the
+// counts they had at this step's start (to tell whether the step changed any in the end).
+PeopleLineCountsBefore restore_line_counts(ProjectState& state,
+                                           const PeopleLineCountsBefore& before) {
+    PeopleLineCountsBefore now;
+    for (const auto& [dev, count] : before) {
+        if (int* line_count = line_count_of(state, dev)) {
+            now.emplace(dev, *line_count);
+            *line_count = count;
+        }
+    }
+    return now;
+}
+
+// Whether the counts differ from those at the step's start (a dev first raised in this step had
+// its count from before the gesture then).
+bool line_counts_changed(ProjectState& state, PeopleLineCountsBefore at_step_start,
+                         const PeopleLineCountsBefore& before) {
+    at_step_start.insert(before.begin(), before.end());
+    return std::any_of(at_step_start.begin(), at_step_start.end(), [&](const auto& entry) {
+        const int* line_count = line_count_of(state, entry.first);
+        return line_count != nullptr && *line_count != entry.second;
+    });
+}
+
 bool row_topic_is_blank(const ProjectState& state, int row) {
     return row >= 0 && row < static_cast<int>(state.rows.size()) &&
            people_support::fold(state.rows[static_cast<std::size_t>(row)].topic).isEmpty();
@@ -416,6 +484,7 @@ EditResult PeopleMoveDrag::step(ProjectState& state, const Timeline& timeline, i
     if (result.status == EditStatus::Refused) {
         return result;
     }
+    const PeopleLineCountsBefore at_step_start = restore_line_counts(state, line_counts_before_);
     bool changed = result.changed();
     for (const auto id : move_.moved_ids()) {
         const auto index = find_block_index(state, id);
@@ -432,8 +501,9 @@ EditResult PeopleMoveDrag::step(ProjectState& state, const Timeline& timeline, i
         }
         changed |= set_block_people_assignment(state, state.blocks[*index], *team,
                                                pointer_line->dev_index, pointer_line->line_index);
-        changed |= ensure_capacity_for(state, *index, *team);
+        ensure_capacity_during_gesture(state, *index, *team, line_counts_before_);
     }
+    changed |= line_counts_changed(state, at_step_start, line_counts_before_);
     if (changed && !result.changed()) {
         result = EditResult::applied();
     }
@@ -468,11 +538,12 @@ EditResult PeopleResizeDrag::step(ProjectState& state, const Timeline& timeline,
     if (!result.changed()) {
         return result;
     }
+    restore_line_counts(state, line_counts_before_);
     if (const auto index = find_block_index(state, resize_.block_id())) {
         const std::optional<std::string> team =
             team_ ? team_ : get_block_people_team_tag(state.blocks[*index]);
         if (team) {
-            ensure_capacity_for(state, *index, *team);
+            ensure_capacity_during_gesture(state, *index, *team, line_counts_before_);
         }
     }
     return result;

@@ -87,7 +87,9 @@ bool topic_row_has_space(const ProjectState& state, int row, const std::optional
 // the topic (trimmed, letter case ignored) that has room; when place_after_matching and rows
 // with the topic exist but are all full, the preferred blank row takes the topic and moves
 // directly after the last of them; else the first blank row with room takes the topic; else a
-// new row with it is appended. Group rows are never used. renumbering (when given) receives what
+// new row with it is appended. A blank row takes a non-blank topic only when no other block
+// stands on it (it would rename them too). Absences take room like any block. Group rows are
+// never used. renumbering (when given) receives what
 // a row move did to the row indexes (empty when no row moved).
 int get_or_create_topic_row_for_people_block(ProjectState& state, const std::string& topic,
                                              const std::optional<QDate>& start,
@@ -174,6 +176,12 @@ private:
     std::optional<std::int64_t> block_id_;
 };
 
+// The line counts of the devs a gesture gave more lines, as they were before it. Each step gives
+// them back before it makes room where the blocks are now, so a dev the blocks have passed keeps
+// no empty line the file would not have: a line shown comes from the file or from where the
+// gesture's blocks stand.
+using PeopleLineCountsBefore = std::map<std::pair<std::string, std::int64_t>, int>;
+
 // A move on the People board: the blocks move in time as on the Topics board (no row changes),
 // and over a line of the gesture's team each moved block that carries that team takes that
 // line. team: the team of the grabbed drawing (none: each block's People team).
@@ -196,6 +204,7 @@ private:
     explicit PeopleMoveDrag(BlockMoveDrag move) : move_(std::move(move)) {}
     BlockMoveDrag move_;
     std::optional<std::string> team_;
+    PeopleLineCountsBefore line_counts_before_;
     struct Before {
         std::int64_t id = 0;
         std::map<std::string, PeopleAssignment> assignments;
@@ -218,6 +227,7 @@ private:
     explicit PeopleResizeDrag(BlockResizeDrag resize) : resize_(std::move(resize)) {}
     BlockResizeDrag resize_;
     std::optional<std::string> team_;
+    PeopleLineCountsBefore line_counts_before_;
 };
 
 // ---- the drop ----

@@ -512,8 +512,14 @@ PeopleLayout build_people_layout(const ProjectState& state, const PeopleLayoutIn
     }
 
     for (std::size_t i = 0; i < computed.standing.spots.size(); ++i) {
+        // A block wholly outside the date range is not drawn, so it stands nowhere on the board,
+        // though it took its lane in the packing and counts in the line counts above.
+        const Block& block = state.blocks[i];
+        if (block.end < state.begin_date || block.start > state.end_date) {
+            continue;
+        }
         // Spots were gathered per group; put them back in the block's own team order.
-        for_each_people_team(state, state.blocks[i], [&](const std::string& team) {
+        for_each_people_team(state, block, [&](const std::string& team) {
             if (renderable.count(team) == 0) {
                 return;
             }

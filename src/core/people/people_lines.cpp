@@ -44,23 +44,6 @@ bool shares_a_day(const Block& block, const QDate& start, const QDate& end) {
     return block.start <= end && start <= block.end;
 }
 
-// First-fit lanes for the spans (sorted by start, then end): a lane takes a span when its last
-// end is strictly before the span's start.
-std::int64_t count_lanes(std::vector<std::pair<QDate, QDate>> spans) {
-    std::stable_sort(spans.begin(), spans.end());
-    std::vector<QDate> lane_ends;
-    for (const auto& [start, end] : spans) {
-        const auto lane = std::find_if(lane_ends.begin(), lane_ends.end(),
-                                       [&](const QDate& last) { return last < start; });
-        if (lane == lane_ends.end()) {
-            lane_ends.push_back(end);
-        } else {
-            *lane = end;
-        }
-    }
-    return static_cast<std::int64_t>(lane_ends.size());
-}
-
 }  // namespace
 
 bool people_line_has_overlap(const ProjectState& state, std::optional<std::size_t> ignored_index,
@@ -163,7 +146,7 @@ std::int64_t people_dev_lines_in_use(const ProjectState& state, const std::strin
     }
     const std::int64_t by_line =
         highest < std::numeric_limits<std::int64_t>::max() ? highest + 1 : highest;
-    return std::max<std::int64_t>({1, by_line, count_lanes(std::move(spans))});
+    return std::max<std::int64_t>({1, by_line, count_packed_block_lanes(std::move(spans))});
 }
 
 bool ensure_people_dev_line_capacity(ProjectState& state, const std::string& team,

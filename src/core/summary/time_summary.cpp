@@ -326,10 +326,10 @@ TimeSummary build_time_summary(const ProjectState& state, const TimeSummaryInput
     const std::size_t group_count = summary.groups.size();
     summary.values.assign(summary.rows.size(), std::vector<std::int64_t>(group_count, 0));
     summary.totals.assign(summary.rows.size(), 0);
-    // Free days of the developer rows shown so far, per team and group: a team's total adds
-    // the days of the devs above it and converts once, so five devs with one free day each make
-    // one week, not five.
-    std::map<std::string, std::vector<std::int64_t>> team_free_days;
+    // Values of the developer rows shown so far, per team and group, already in the display unit:
+    // a team's total adds what its devs' cells show, so in weeks five devs with one free day each
+    // make five weeks, as the five cells above the total read.
+    std::map<std::string, std::vector<std::int64_t>> team_values;
     for (std::size_t r = 0; r < summary.rows.size(); ++r) {
         const SummaryRow& row = summary.rows[r];
         std::vector<std::int64_t>& values = summary.values[r];
@@ -337,20 +337,19 @@ TimeSummary build_time_summary(const ProjectState& state, const TimeSummaryInput
             const auto found = workload.occupied.find({row.team_tag, row.dev_index});
             const DayCoverage& occupied =
                 found == workload.occupied.end() ? nothing : found->second;
-            auto& team_days = team_free_days[row.team_tag];
-            team_days.resize(group_count, 0);
+            auto& team_sum = team_values[row.team_tag];
+            team_sum.resize(group_count, 0);
             for (std::size_t g = 0; g < group_count; ++g) {
                 const auto& [from, to] = spans[g];
                 const std::int64_t days = std::max<std::int64_t>(
                     0, working[g] - occupied.covered_working_days(calendar, from, to));
-                team_days[g] += days;
                 values[g] = to_unit(days, summary.mode);
+                team_sum[g] += values[g];
             }
         } else if (row.type == SummaryRowType::TeamTotal) {
-            const auto found = team_free_days.find(row.team_tag);
-            for (std::size_t g = 0; g < group_count; ++g) {
-                const std::int64_t days = found == team_free_days.end() ? 0 : found->second[g];
-                values[g] = to_unit(days, summary.mode);
+            const auto found = team_values.find(row.team_tag);
+            if (found != team_values.end()) {
+                values = found->second;
             }
         } else {
             const auto found = workload.unassigned.find(row.team_tag);
@@ -377,7 +376,11 @@ std::optional<SummaryPeopleTarget> find_time_summary_cell_target(const ProjectSt
     if (!is_known_team(state, row.team_tag)) {
         return std::nullopt;
     }
-    const auto [from, to] = counted_span(group, inputs.today);
+    // Named dates rather than a structured binding: the lambdas below use them, and clang 14
+    // cannot capture a binding.
+    const std::pair<QDate, QDate> span = counted_span(group, inputs.today);
+    const QDate from = span.first;
+    const QDate to = span.second;
     if (from > to) {
         return std::nullopt;
     }

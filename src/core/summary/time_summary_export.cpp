@@ -50,7 +50,10 @@ nlohmann::ordered_json time_summary_to_json(const TimeSummary& summary) {
         nlohmann::ordered_json period;
         period["start"] = group.period.start.toString(Qt::ISODate).toStdString();
         period["end"] = group.period.end.toString(Qt::ISODate).toStdString();
-        period["label"] = group.period.end_label;
+        period["label"] = group.period.start_label;
+        if (&group == &summary.groups.back()) {
+            period["closing_label"] = group.period.end_label;
+        }
         out["periods"].push_back(std::move(period));
     }
     out["rows"] = nlohmann::ordered_json::array();
@@ -72,7 +75,11 @@ nlohmann::ordered_json time_summary_to_json(const TimeSummary& summary) {
 std::string time_summary_to_csv(const TimeSummary& summary) {
     std::string csv = "team,kind,name";
     for (const SummaryPeriodGroup& group : summary.groups) {
-        csv += "," + csv_field(group.period.end_label);
+        std::string name = group.period.start_label;
+        if (&group == &summary.groups.back()) {
+            name += std::string(TIME_SUMMARY_CLOSING_SEPARATOR) + group.period.end_label;
+        }
+        csv += "," + csv_field(name);
     }
     csv += ",total\r\n";
     for (std::size_t r = 0; r < summary.rows.size(); ++r) {

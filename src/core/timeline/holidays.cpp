@@ -258,33 +258,12 @@ HolidaySet compute_public_holidays(std::string_view language, int year) {
         table = find_table(FALLBACK_LANGUAGE);
     }
     const QDate easter_sunday = get_easter_date(year);
+    // Rules that land on one date give one holiday: when 25 and 26 December both fall on a weekend
+    // they are observed on the same Monday, and that Monday is the year's only Christmas day off.
     std::vector<QDate> dates;
     dates.reserve(table->rules.size());
     for (const auto& rule : table->rules) {
-        if (rule.kind != RuleKind::Observed) {
-            dates.push_back(evaluate(rule, year, easter_sunday));
-        }
-    }
-    // Two weekend dates can be observed on the same Monday (25 and 26 December on a Saturday and
-    // Sunday). Collapsing them would lose a day off, so the later one moves on to the next weekday
-    // that is not a holiday yet. The tables list observed rules in date order, and the latest
-    // fixed date (26 December) still lands inside the year.
-    std::vector<QDate> observed_dates;
-    for (const auto& rule : table->rules) {
-        if (rule.kind != RuleKind::Observed) {
-            continue;
-        }
-        QDate date = evaluate(rule, year, easter_sunday);
-        if (std::find(observed_dates.begin(), observed_dates.end(), date) != observed_dates.end()) {
-            const auto taken = [&](const QDate& day) {
-                return std::find(dates.begin(), dates.end(), day) != dates.end();
-            };
-            do {
-                date = date.addDays(1);
-            } while (weekday_of(date) >= SATURDAY || taken(date));
-        }
-        observed_dates.push_back(date);
-        dates.push_back(date);
+        dates.push_back(evaluate(rule, year, easter_sunday));
     }
     return HolidaySet(std::move(dates));
 }

@@ -9,10 +9,11 @@
 
 // Public holidays: one country table per interface language, evaluated per calendar year from
 // fixed rules (fixed dates, Easter offsets, n-th and last weekdays, weekend-observed dates). There
-// is no holiday file and no regional variant. Two observed dates that meet on one weekday are kept
-// apart: the later one moves to the next weekday that is not a holiday yet. Every rule lands inside
-// its own year (observed dates move forward at most two days from 1 January or 26 December), so
-// the status of a date depends only on the set of its own year.
+// is no holiday file and no regional variant. Rules that give one date make one holiday, also when
+// two weekend dates are observed on the same Monday (25 and 26 December 2021 are both observed on
+// 27 December, and 28 December is a working day). Every rule lands inside its own year (observed
+// dates move forward at most two days from 1 January or 26 December), so the status of a date
+// depends only on the set of its own year.
 namespace vantrelle {
 
 // Years a holiday set can be computed for: the four-digit years of ISO dates.

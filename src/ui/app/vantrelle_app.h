@@ -227,9 +227,8 @@ public:
     void on_filter_changed(const QString& text);
     void set_view_toggle(int which, bool value);
     // Rows and line visibility (vantrelle_app_rows.cpp): the show-all and visible-team buttons
-    // rest in the filter-active color while they filter; the team menus are open while shown.
+    // rest in the filter-active color while they filter.
     void update_line_filter_buttons();
-    QMenu* team_tag_menu() const;
     void set_visible_team_tag(const std::string& team, bool enabled);
     void set_default_team_tag(const std::string& team, bool enabled);
     void set_visible_team_tags(const std::vector<std::string>& teams);
@@ -399,7 +398,9 @@ private:
     void close_inline_editors(bool keep_text);
     void on_app_focus_in();
     void clear_block_selection_for_filter();
-    void open_team_tag_menu(RibbonButton* button, bool visible_teams);
+    // The team check list under a ribbon button (visible teams, default teams).
+    void open_ribbon_team_tag_popup(std::string_view button_name, const QString& title,
+                                    TeamTagPopup::Commands commands);
     std::vector<std::int64_t> selected_block_ids() const;
     // What both boards' block menus share: the pop-ups and the dependence and People commands
     // on the shown board's selection.
@@ -456,7 +457,6 @@ private:
     QPointer<WorkspaceImportChoicePopup> workspace_import_popup_;
     std::unique_ptr<BlockEditContext> block_edit_context_;
     MainShortcuts* main_shortcuts_ = nullptr;
-    QPointer<QMenu> team_tag_menu_;
     std::map<BoardMode, BoardScrollView> board_mode_views_;
     BoardSwitchToken board_switch_token_;
     std::uint64_t board_refreshes_after_switch_ = 0;

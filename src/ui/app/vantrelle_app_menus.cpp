@@ -573,9 +573,6 @@ void VantrelleApp::open_default_team_tag_menu() {
     if (!is_editor_enabled() || state_.board_mode == BoardMode::People) {
         return;
     }
-    if (team_tag_popup_) {
-        team_tag_popup_->close();
-    }
     TeamTagPopup::Commands commands;
     commands.marks = [this] { return TeamTagStates{state_.default_team_tags, {}}; };
     commands.toggle = [this](const std::string& team) {
@@ -586,11 +583,34 @@ void VantrelleApp::open_default_team_tag_menu() {
     };
     commands.clear = [this] { set_default_team_tags({}); };
     commands.select_all = [this] { set_default_team_tags(state_.team_tags); };
+    open_ribbon_team_tag_popup("default_team", {}, std::move(commands));
+}
+
+// Several teams can be switched in one visit: each click applies at once and the pop-up stays
+// until OK or a press elsewhere. The button keeps its pressed look while it is open and rests in
+// the filter color afterwards while some team is hidden.
+void VantrelleApp::open_visible_team_tag_menu() {
+    TeamTagPopup::Commands commands;
+    commands.marks = [this] { return TeamTagStates{state_.active.visible_team_tags, {}}; };
+    commands.toggle = [this](const std::string& team) {
+        const auto& visible = state_.active.visible_team_tags;
+        set_visible_team_tag(team, std::find(visible.begin(), visible.end(), team) == visible.end());
+    };
+    commands.clear = [this] { set_visible_team_tags({}); };
+    commands.select_all = [this] { set_visible_team_tags(state_.team_tags); };
+    open_ribbon_team_tag_popup("visible_team", t("visible_team"), std::move(commands));
+}
+
+void VantrelleApp::open_ribbon_team_tag_popup(std::string_view button_name, const QString& title,
+                                              TeamTagPopup::Commands commands) {
+    if (team_tag_popup_) {
+        team_tag_popup_->close();
+    }
     auto* popup =
         new TeamTagPopup(this, popup_teams(state_),
-                         {{}, t("deselect_all"), t("select_all"), t("ok")}, std::move(commands));
+                         {title, t("deselect_all"), t("select_all"), t("ok")}, std::move(commands));
     team_tag_popup_ = popup;
-    RibbonButton* button = ribbon_ != nullptr ? ribbon_->button("default_team") : nullptr;
+    RibbonButton* button = ribbon_ != nullptr ? ribbon_->button(button_name) : nullptr;
     floating_popups_->close_active_floating_popup(nullptr, false);
     if (button != nullptr) {
         ribbon_->register_ribbon_popup(popup, button);

@@ -1,5 +1,6 @@
 #include "ui/ribbon/filter_field.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 
 #include "ui/ribbon/ribbon_style.h"
@@ -76,12 +77,36 @@ void FilterField::hide_filter_placeholder() {
 
 void FilterField::focusInEvent(QFocusEvent* event) {
     hide_filter_placeholder();
+    if (!watching_presses_) {
+        watching_presses_ = true;
+        qApp->installEventFilter(this);
+    }
     QLineEdit::focusInEvent(event);
 }
 
 void FilterField::focusOutEvent(QFocusEvent* event) {
+    if (watching_presses_) {
+        watching_presses_ = false;
+        qApp->removeEventFilter(this);
+    }
     QLineEdit::focusOutEvent(event);
     show_filter_placeholder_if_empty();
+}
+
+bool FilterField::eventFilter(QObject* watched, QEvent* event) {
+    // The window system's window sees the press before the widget under the pointer does; only
+    // the widget tells whether the press is outside.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && hasFocus()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != this && !isAncestorOf(widget)) {
+            QWidget* main_window = window();
+            clearFocus();
+            if (main_window != nullptr && main_window->isActiveWindow()) {
+                main_window->setFocus(Qt::MouseFocusReason);
+            }
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void FilterField::update_clear_filter_button() {

@@ -10,7 +10,9 @@ namespace vantrelle {
 
 // The ribbon's filter entry and its "x" clear button. While the text is blank and the entry has no
 // focus it shows the translated word "Filter" in grey italics; a non-blank filter turns the entry
-// the filter-active color and enables the clear button.
+// the filter-active color and enables the clear button. Buttons and canvases take no focus, so a
+// press anywhere outside the entry takes the focus from it (back to the window, whose keys then
+// reach the board) and brings the placeholder back.
 class FilterField : public QLineEdit {
 public:
     explicit FilterField(QWidget* parent = nullptr);
@@ -37,6 +39,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply_colors();
@@ -45,6 +48,7 @@ private:
     QString placeholder_word_;
     std::function<void(const QString&)> on_filter_changed_;
     bool quiet_ = false;
+    bool watching_presses_ = false;
 };
 
 }  // namespace vantrelle

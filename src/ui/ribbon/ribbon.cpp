@@ -540,8 +540,10 @@ void Ribbon::register_ribbon_popup(QWidget* popup, RibbonButton* button) {
         button->is_pressed = true;
         set_ribbon_button_visual(button, qcolor(OPTION_BUTTON_PRESSED_BG));
     }
-    connect(popup, &QObject::destroyed, this, [this] {
-        if (active_popup_.isNull()) {
+    // A widget tells of its end before the pointers to it are cleared, so the pointer is
+    // compared, not tested for null: otherwise the button would stay pressed for good.
+    connect(popup, &QObject::destroyed, this, [this, popup] {
+        if (active_popup_.isNull() || active_popup_.data() == popup) {
             clear_ribbon_popup();
         }
     });

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "board/line_selection.h"
 #include "board/people/people_focus.h"
 #include "core/people/people_dev_lines.h"
 #include "ui/boards/people/people_painter.h"
@@ -191,6 +192,44 @@ void PeopleBoardView::set_selected_blocks(std::set<std::int64_t> blocks) {
 
 void PeopleBoardView::set_selected_rows(std::set<PeopleRowKey> rows) {
     selected_rows_ = std::move(rows);
+    line_anchor_ = selected_rows_.size() == 1 ? std::optional(*selected_rows_.begin())
+                                              : std::nullopt;
+    draw_roadmap_grid();
+}
+
+void PeopleBoardView::click_line(int people_row, Qt::KeyboardModifiers modifiers) {
+    // The selection is kept by line key, so it survives lines coming and going; the rules work
+    // on the display positions of the lines shown now.
+    const auto& row_by_key = layout_->people.row_by_key;
+    std::set<int> lines;
+    for (const PeopleRowKey& key : selected_rows_) {
+        if (const auto found = row_by_key.find(key); found != row_by_key.end()) {
+            lines.insert(found->second);
+        }
+    }
+    std::optional<int> anchor;
+    if (line_anchor_) {
+        if (const auto found = row_by_key.find(*line_anchor_); found != row_by_key.end()) {
+            anchor = found->second;
+        }
+    }
+    const auto& rows = layout_->people.rows;
+    if (people_row < 0 || people_row >= static_cast<int>(rows.size())) {
+        lines.clear();
+        anchor.reset();
+    } else {
+        click_line_selection(lines, anchor, people_row, modifiers & Qt::ShiftModifier,
+                             modifiers & Qt::ControlModifier);
+    }
+    selected_rows_.clear();
+    for (const int line : lines) {
+        selected_rows_.insert(rows[static_cast<std::size_t>(line)].key);
+    }
+    line_anchor_.reset();
+    if (anchor) {
+        line_anchor_ = rows[static_cast<std::size_t>(*anchor)].key;
+    }
+    selected_blocks_.clear();
     draw_roadmap_grid();
 }
 
@@ -395,7 +434,16 @@ void PeopleBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
         return;
     }
     const PeopleHit hit = people_hit(canvas, event.position().toPoint());
+    const bool primary_press =
+        event.button() == Qt::LeftButton && event.type() == QEvent::MouseButtonPress;
     if (canvas == BoardGrid::BOARD) {
+        // Every primary press on the board ends the line selection (a line a Time Summary jump
+        // selected included), whatever the press then does.
+        if (primary_press && !selected_rows_.empty()) {
+            selected_rows_.clear();
+            line_anchor_.reset();
+            draw_roadmap_grid();
+        }
         if (input_ != nullptr && input_->mouse_press(event, hit)) {
             return;
         }
@@ -417,9 +465,13 @@ void PeopleBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
         }
         return;
     }
-    if (canvas == BoardGrid::ACTION && event.button() == Qt::LeftButton &&
-        event.type() == QEvent::MouseButtonPress && hit.kind == PeopleHitKind::Mark && hit.mark &&
-        host_.is_editor_enabled && host_.is_editor_enabled()) {
+    if ((canvas == BoardGrid::TOPIC || canvas == BoardGrid::ROW_NUMBER) && primary_press &&
+        hit.kind != PeopleHitKind::Header) {
+        click_line(hit.people_row, event.modifiers());
+        return;
+    }
+    if (canvas == BoardGrid::ACTION && primary_press && hit.kind == PeopleHitKind::Mark &&
+        hit.mark && host_.is_editor_enabled && host_.is_editor_enabled()) {
         if (hit.mark->mark == PeopleLineMark::Add) {
             add_dev_line(hit.mark->key);
         } else {

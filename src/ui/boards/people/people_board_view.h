@@ -115,6 +115,9 @@ public:
     const std::set<std::int64_t>& selected_blocks() const { return selected_blocks_; }
     void set_selected_rows(std::set<PeopleRowKey> rows);
     const std::set<PeopleRowKey>& selected_rows() const { return selected_rows_; }
+    // A click on the topic or row-number column: selects lines by the Shift range and Control
+    // toggle rules (a click off the lines clears them) and clears the block selection.
+    void click_line(int people_row, Qt::KeyboardModifiers modifiers);
     void set_warning_focus_block(std::optional<std::int64_t> id);
     void set_line_visibility(PeopleLineVisibility visibility);
     const PeopleLineVisibility& line_visibility() const { return line_visibility_; }
@@ -164,6 +167,7 @@ private:
 
     std::set<std::int64_t> selected_blocks_;
     std::set<PeopleRowKey> selected_rows_;
+    std::optional<PeopleRowKey> line_anchor_;
     std::optional<std::int64_t> warning_focus_;
     PeopleLineVisibility line_visibility_;
 

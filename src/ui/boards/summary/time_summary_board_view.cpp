@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "board/fixed_columns.h"
+#include "board/line_selection.h"
 #include "core/edit/row_visibility.h"
 #include "core/summary/time_summary_edits.h"
 #include "ui/ribbon/ribbon_style.h"
@@ -151,8 +152,10 @@ void TimeSummaryBoardView::paint(BoardGrid::Column canvas, QPainter& painter,
     if (canvas == BoardGrid::BOARD) {
         const QPoint offset(scroll_x(), y);
         painter.translate(-offset);
+        const QWidget* board = grid_->canvas(BoardGrid::BOARD);
         TimeSummaryPainter::render_board(painter, QRectF(exposed.translated(offset)), layout_,
-                                         images_, y);
+                                         images_, y,
+                                         QRectF(offset, QSizeF(board->width(), board->height())));
         return;
     }
     if (const auto column = fixed_column_of(canvas)) {
@@ -184,20 +187,8 @@ BoardHit TimeSummaryBoardView::hit_test(BoardGrid::Column canvas, const QPoint& 
 }
 
 void TimeSummaryBoardView::select_row(int row, Qt::KeyboardModifiers modifiers) {
-    if ((modifiers & Qt::ShiftModifier) && anchor_) {
-        selected_rows_.clear();
-        for (int r = std::min(*anchor_, row); r <= std::max(*anchor_, row); ++r) {
-            selected_rows_.insert(r);
-        }
-    } else if (modifiers & Qt::ControlModifier) {
-        if (!selected_rows_.erase(row)) {
-            selected_rows_.insert(row);
-        }
-        anchor_ = row;
-    } else {
-        selected_rows_ = {row};
-        anchor_ = row;
-    }
+    click_line_selection(selected_rows_, anchor_, row, modifiers & Qt::ShiftModifier,
+                         modifiers & Qt::ControlModifier);
     redraw();
 }
 

@@ -51,11 +51,9 @@ void draw_text(QPainter& painter, const QRectF& rect, int flags, const std::stri
 }
 
 void paint_header(QPainter& painter, const TimeSummaryLayout& layout, TimeSummaryImages& images,
-                  int offset_y) {
+                  int offset_y, const QRectF& view) {
     const int total_width = layout.total_width;
-    painter.fillRect(QRectF(0, offset_y, total_width, TIME_SUMMARY_HEADER_HEIGHT),
-                     qcolor("#171717"));
-    // The description line, centred as a whole.
+    // The description line, centred as a whole on the part of the table in view.
     const QFont regular = font_of(TIME_SUMMARY_DESCRIPTION_FONT);
     const QFont bold = font_of(TIME_SUMMARY_UNIT_FONT);
     const QString prefix = to_qstring(layout.description_prefix);
@@ -64,7 +62,12 @@ void paint_header(QPainter& painter, const TimeSummaryLayout& layout, TimeSummar
     const double prefix_width = QFontMetricsF(regular).horizontalAdvance(prefix);
     const double unit_width = QFontMetricsF(bold).horizontalAdvance(unit);
     const double suffix_width = QFontMetricsF(regular).horizontalAdvance(suffix);
-    double x = (total_width - (prefix_width + unit_width + suffix_width)) / 2;
+    const double text_width = prefix_width + unit_width + suffix_width;
+    double x = place_time_summary_description(text_width, total_width, view.left(), view.width());
+    // A table narrower than its description: the header's background reaches under all of it.
+    painter.fillRect(QRectF(0, offset_y, std::max<double>(total_width, x + text_width + 6),
+                            TIME_SUMMARY_HEADER_HEIGHT),
+                     qcolor("#171717"));
     const QRectF line(0, offset_y, 100000, TIME_SUMMARY_INFO_ROW_HEIGHT);
     painter.setFont(regular);
     painter.setPen(qcolor("#9a9a9a"));
@@ -184,7 +187,7 @@ const QImage& TimeSummaryImages::photo(const std::string& path, int size) {
 
 void TimeSummaryPainter::render_board(QPainter& painter, const QRectF& exposed,
                                       const TimeSummaryLayout& layout, TimeSummaryImages& images,
-                                      int header_offset_y) {
+                                      int header_offset_y, const std::optional<QRectF>& view) {
     painter.fillRect(exposed, qcolor("#242424"));
     const int content_bottom = layout.total_height;
     for (const SummaryCell& cell : layout.cells) {
@@ -206,7 +209,8 @@ void TimeSummaryPainter::render_board(QPainter& painter, const QRectF& exposed,
                              qcolor(mark.color));
         }
     }
-    paint_header(painter, layout, images, header_offset_y);
+    paint_header(painter, layout, images, header_offset_y,
+                 view.value_or(QRectF(0, 0, layout.total_width, layout.total_height)));
 }
 
 void TimeSummaryPainter::render_fixed_column(QPainter& painter, SummaryFixedColumn column,

@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "board/summary/time_summary_layout.h"
@@ -36,9 +37,11 @@ private:
 // at header_offset_y, so the view can pin it while the rows scroll.
 class TimeSummaryPainter {
 public:
+    // view: the content area the view shows (the whole table when none), which places the
+    // description line.
     static void render_board(QPainter& painter, const QRectF& exposed,
                              const TimeSummaryLayout& layout, TimeSummaryImages& images,
-                             int header_offset_y);
+                             int header_offset_y, const std::optional<QRectF>& view = {});
     static void render_fixed_column(QPainter& painter, SummaryFixedColumn column,
                                     const QRectF& exposed, const TimeSummaryLayout& layout,
                                     TimeSummaryImages& images, int column_width,

@@ -164,6 +164,10 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         input.selected_topic_rows = selected_topic_rows_;
         input.editor_enabled = host_.is_editor_enabled();
         input.row_drag = rows_->row_drag_preview();
+        // The topic being typed widens the column (and the board beside it) as it grows.
+        if (auto typed = rows_->editing_topic_text()) {
+            input.external_topics.push_back(std::move(*typed));
+        }
         input.visible_rows = rows_->preview_rows();
         if (!input.visible_rows) {
             input.visible_rows = visible_rows();
@@ -171,6 +175,7 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
         // Lines are left out while blocks follow the pointer; the release routes them again.
         const GestureMode gesture = interaction_->gesture_mode();
         input.interactive_drag = gesture == GestureMode::Move || gesture == GestureMode::Resize;
+        layout_left_lines_out_ = input.interactive_drag;
         return input;
     });
     return *layout_;
@@ -345,6 +350,7 @@ void TopicsBoardView::mouse_press(BoardGrid::Column canvas, QMouseEvent& event) 
         // The press order commits an open topic editor first, whatever the press then does.
         rows_->close_row_topic_editor(true);
         interaction_->mouse_press(event, hit_test(canvas, event.position().toPoint()));
+        restore_lines_after_gesture();  // a press drops any gesture left over
         return;
     }
     // A press on a fixed column is a press outside the block text editor.
@@ -377,6 +383,15 @@ void TopicsBoardView::mouse_release(BoardGrid::Column canvas, QMouseEvent& event
     }
     if (is_active_board() && canvas == BoardGrid::BOARD) {
         interaction_->mouse_release(event);
+        restore_lines_after_gesture();
+    }
+}
+
+void TopicsBoardView::restore_lines_after_gesture() {
+    const GestureMode gesture = interaction_->gesture_mode();
+    if (layout_left_lines_out_ && layout_ != &empty_layout_ && gesture != GestureMode::Move &&
+        gesture != GestureMode::Resize) {
+        draw_roadmap_grid();
     }
 }
 

@@ -153,6 +153,9 @@ private:
     void repaint_pulse();
     void update_all_canvases() { viewport_.update_all_canvases(); }
     void open_period_settings_window(bool milestones);
+    // Redraws when the layout on screen left the dependency lines out for a gesture that has
+    // ended: a drop that changed nothing more (or a click) makes no redraw of its own.
+    void restore_lines_after_gesture();
 
     QPointer<BoardGrid> grid_;  // the window may take the grid apart first
     BoardViewport viewport_;
@@ -167,6 +170,7 @@ private:
     TopicsLayout empty_layout_;
     std::uint64_t revision_ = 0;
     bool active_ = false;
+    bool layout_left_lines_out_ = false;  // the layout was built while blocks followed the pointer
     DependencePicker* dependence_picker_ = nullptr;  // child of the view
     std::set<int> selected_topic_rows_;
 

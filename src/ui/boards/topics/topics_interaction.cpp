@@ -371,14 +371,14 @@ void TopicsInteraction::drag_step(QPointF widget, const BoardHit& hit) {
             const std::optional<int> row = hit.kind != BoardHitKind::Header && hit.row >= 0
                                                ? std::optional(hit.row)
                                                : std::nullopt;
-            lifecycle.drag_operation([&](ProjectState& state) {
+            keep_rules_notice(lifecycle.drag_operation([&](ProjectState& state) {
                 return gesture_.move->step(state, timeline, *unit, row);
-            });
+            }));
             return;
         }
         case GestureMode::Resize:
-            lifecycle.drag_operation(
-                [&](ProjectState& state) { return gesture_.resize->step(state, timeline, *unit); });
+            keep_rules_notice(lifecycle.drag_operation(
+                [&](ProjectState& state) { return gesture_.resize->step(state, timeline, *unit); }));
             return;
         default:
             return;
@@ -443,14 +443,26 @@ void TopicsInteraction::finish_marquee() {
     view_.redraw_view_state();
 }
 
+void TopicsInteraction::keep_rules_notice(const EditResult& step) {
+    // A step that only followed a pointer jitter ran no rules and has nothing to say.
+    if (step.changed() || !step.notice.empty()) {
+        gesture_.rules_notice = step.notice;
+    }
+}
+
 void TopicsInteraction::release_change(QPoint global) {
     const Gesture gesture = std::exchange(gesture_, {});
     ProjectLifecycle& lifecycle = host_.lifecycle();
+    const bool came_back = (gesture.mode == GestureMode::Move && gesture.move->at_start()) ||
+                           (gesture.mode == GestureMode::Resize && gesture.resize->at_start());
+    if (!came_back && !gesture.rules_notice.empty() && editing_.show_information) {
+        editing_.show_information(to_qstring(host_.translate("dependence_type", {})),
+                                  to_qstring(host_.translate(gesture.rules_notice, {})));
+    }
     if (!lifecycle.drag_recorded()) {
         return;  // a click, or a pending create that never passed the threshold
     }
     std::vector<std::int64_t> protected_ids;
-    bool came_back = false;
     switch (gesture.mode) {
         case GestureMode::Create:
             if (gesture.create && gesture.create->block_id()) {
@@ -458,11 +470,9 @@ void TopicsInteraction::release_change(QPoint global) {
             }
             break;
         case GestureMode::Move:
-            came_back = gesture.move->at_start();
             protected_ids = gesture.move->moved_ids();
             break;
         case GestureMode::Resize:
-            came_back = gesture.resize->at_start();
             protected_ids.push_back(gesture.resize->block_id());
             break;
         default:

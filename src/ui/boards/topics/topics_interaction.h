@@ -156,6 +156,9 @@ private:
         // move / resize
         std::optional<BlockMoveDrag> move;
         std::optional<BlockResizeDrag> resize;
+        // What the date rules said at the last step that ran them (a loop they could not
+        // settle), told once at the release.
+        std::string rules_notice;
         // marquee
         QPointF anchor;  // content coordinates
         QPointF point;
@@ -178,6 +181,7 @@ private:
     void start_create(const BoardHit& hit, QPoint widget);
     void start_marquee(QPoint widget, std::optional<std::int64_t> clicked);
     void drag_step(QPointF widget, const BoardHit& hit);
+    void keep_rules_notice(const EditResult& step);
     void update_marquee(QPoint widget);
     void finish_marquee();
     void release_change(QPoint global);

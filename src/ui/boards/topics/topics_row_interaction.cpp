@@ -540,23 +540,32 @@ void TopicsRowInteraction::open_row_topic_editor(int row) {
     resize_topic_column_for_editor();
 }
 
+std::optional<std::string> TopicsRowInteraction::editing_topic_text() const {
+    if (!editor_) {
+        return std::nullopt;
+    }
+    return editor_->text().toStdString();
+}
+
 void TopicsRowInteraction::resize_topic_column_for_editor() {
     if (!editor_) {
         return;
     }
+    // The whole board is laid out again with the typed text: widening the column alone would
+    // leave its cells, the header masks and the board beside it at the old width.
     const ProjectState& state = view_.host().state();
     std::vector<std::string> topics;
-    topics.reserve(state.rows.size());
-    for (std::size_t i = 0; i < state.rows.size(); ++i) {
-        topics.push_back(static_cast<int>(i) == editor_row_ ? editor_->text().toStdString()
-                                                            : state.rows[i].topic);
+    topics.reserve(state.rows.size() + 1);
+    for (const RoadmapRow& row : state.rows) {
+        topics.push_back(row.topic);
     }
-    const int width =
-        get_dynamic_topic_column_width(topics, view_.layout().column_width, view_.text_measurer());
-    if (view_.grid()->topic_column_width() != width) {
-        view_.grid()->set_topic_column_width(width);
+    topics.push_back(editor_->text().toStdString());
+    if (view_.layout().topic_column_width !=
+        get_dynamic_topic_column_width(topics, view_.layout().column_width,
+                                       view_.text_measurer())) {
+        view_.draw_roadmap_grid();
     }
-    editor_->resize(std::max(8, width - 8), editor_->height());
+    editor_->resize(std::max(8, view_.layout().topic_column_width - 8), editor_->height());
 }
 
 void TopicsRowInteraction::close_row_topic_editor(bool save) {

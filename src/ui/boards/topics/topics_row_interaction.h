@@ -66,6 +66,9 @@ public:
     void open_row_topic_editor(int row);
     void close_row_topic_editor(bool save);
     TopicEditor* topic_editor() const;
+    // The text in the open topic editor: the board lays out its topic column wide enough for it
+    // while it is typed.
+    std::optional<std::string> editing_topic_text() const;
     bool validate_row_topic_editor_text(const QString& text) const;
     void resize_topic_column_for_editor();
 
