@@ -49,7 +49,9 @@ bool shares_a_day(const Block& block, const QDate& start, const QDate& end) {
 std::int64_t count_lanes(std::vector<std::pair<QDate, QDate>> spans) {
     std::stable_sort(spans.begin(), spans.end());
     std::vector<QDate> lane_ends;
-    for (const auto& [start, end] : spans) {
+    for (const auto& span : spans) {
+        const QDate& start = span.first;
+        const QDate& end = span.second;
         const auto lane = std::find_if(lane_ends.begin(), lane_ends.end(),
                                        [&](const QDate& last) { return last < start; });
         if (lane == lane_ends.end()) {
