@@ -23,6 +23,9 @@ namespace {
 }
 
 QByteArray photo_at(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -66,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static WorkspacePhotoFolder photos;
     static const ProjectState project = [] {
         ProjectState state = make_initial_state(QDate(2026, 1, 1), QDate(2026, 12, 31));
+        // Every team has a color, as in any project read from a file.
         state.team_tags = {"Art", "Code"};
+        state.team_colors = {{"Art", "#5f9a63"}, {"Code", "#4f7fa8"}};
         state.devs_list["Art"] = {Dev{"Doe", "Jane", "", 1}};
         Block block;
         block.id = 1;

@@ -131,12 +131,17 @@ TEST_F(Lifecycle, AChangeThatFailsHalfwayIsRolledBack) {
 // Every road rolls a change that throws back: the state is as before it and no undo step is
 // left; a gesture whose step fails is taken back whole.
 TEST_F(Lifecycle, ChangesThatFailHalfwayOnEveryRoadAreRolledBack) {
+    // A view change never touches blocks; every other road may.
     const auto half_done = [](ProjectState& state) -> bool {
         state.rows.at(0).topic = "half done";
         state.active.filter_text = "half done";
-        state.blocks.clear();
+        state.board_mode = BoardMode::People;
         state.rows.at(5).topic = "out of range";
         return true;
+    };
+    const auto half_done_with_blocks = [&](ProjectState& state) -> bool {
+        state.blocks.clear();
+        return half_done(state);
     };
     struct Case {
         const char* road;
@@ -150,11 +155,12 @@ TEST_F(Lifecycle, ChangesThatFailHalfwayOnEveryRoadAreRolledBack) {
         }));
     };
     const std::vector<Case> cases = {
-        {"edit", [](ProjectLifecycle&) {}, [&](ProjectLifecycle& l) { l.apply_edit(half_done); }},
+        {"edit", [](ProjectLifecycle&) {},
+         [&](ProjectLifecycle& l) { l.apply_edit(half_done_with_blocks); }},
         {"first drag step", [](ProjectLifecycle&) {},
-         [&](ProjectLifecycle& l) { l.drag_step(half_done); }},
+         [&](ProjectLifecycle& l) { l.drag_step(half_done_with_blocks); }},
         {"later drag step", [&](ProjectLifecycle& l) { drag_to(l, "dragged"); },
-         [&](ProjectLifecycle& l) { l.drag_step(half_done); }},
+         [&](ProjectLifecycle& l) { l.drag_step(half_done_with_blocks); }},
         {"follow-up",
          [&](ProjectLifecycle& l) {
              drag_to(l, "dropped");
@@ -162,7 +168,7 @@ TEST_F(Lifecycle, ChangesThatFailHalfwayOnEveryRoadAreRolledBack) {
          },
          [&](ProjectLifecycle& l) {
              l.apply_follow_up([&](ProjectState& state) {
-                 half_done(state);
+                 half_done_with_blocks(state);
                  return EditResult::applied();
              });
          }},
@@ -406,7 +412,7 @@ TEST_F(Lifecycle, ASaveByHandOrSaveAsLandsAfterTheAutomaticWritesBeforeIt) {
     };
     for (const Case& c : {Case{"save by hand", false}, Case{"save as", true}}) {
         SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("%1.vt").arg(c.save_as ? "as" : "hand");
+        const QString name = c.save_as ? QStringLiteral("as.vt") : QStringLiteral("hand.vt");
         open(name);
         test::WriteGate gate(file_);
         ASSERT_TRUE(rename_row("automatic 1"));

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,15 +100,21 @@ bool ProjectLifecycle::apply_view_change(const Change& change) {
     // before a failure is put back from a copy of the rest, taken at every keystroke of a filter
     // without a serialization.
     std::vector<Block> blocks = std::exchange(state_.blocks, {});
-    ProjectState before = state_;
+    std::optional<ProjectState> before;
+    try {
+        before.emplace(state_);
+    } catch (...) {
+        state_.blocks = std::move(blocks);
+        throw;
+    }
     state_.blocks = std::move(blocks);
     bool changed = false;
     try {
         changed = change(state_);
     } catch (...) {
         forget_state_text();
-        before.blocks = std::move(state_.blocks);
-        state_ = std::move(before);
+        before->blocks = std::move(state_.blocks);
+        state_ = std::move(*before);
         throw;
     }
     if (!changed) {

@@ -222,9 +222,7 @@ struct ProjectState {
     FamilyView& family_view() { return is_people_family() ? people_view : topic_view; }
     const FamilyView& family_view() const { return is_people_family() ? people_view : topic_view; }
 
-    // Returns the next free block id and advances the counter. Ids stay below the largest
-    // 64-bit integer: once the counter has reached it no id is left, and asking for one throws
-    // std::length_error (every edit that makes blocks checks first and refuses).
+    // Returns the next free block id and advances the counter.
     std::int64_t create_block_id();
 
     // Makes mode the active board. Each board family keeps its own filter text, visible teams,

@@ -223,6 +223,9 @@ void give_blocks_unique_ids(std::vector<Block>& blocks, const std::vector<bool>&
 
 }  // namespace
 
+// Ids stay below the largest 64-bit integer: once the counter has reached it no id is left, and
+// asking for one throws (every edit that makes blocks checks block_ids_available first and
+// refuses).
 std::int64_t ProjectState::create_block_id() {
     if (next_block_id >= std::numeric_limits<std::int64_t>::max()) {
         throw std::length_error("no block id left");
