@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    g++ cmake ninja-build make pkg-config ccache qt6-base-dev libzip-dev zipcmp zipmerge ziptool
+    g++ cmake ninja-build make pkg-config ccache qt6-base-dev qt6-svg-dev libzip-dev zipcmp zipmerge ziptool
     nlohmann-json3-dev zlib1g-dev libssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -13,6 +13,10 @@ PACKAGES=(
     fonts-dejavu-core fonts-noto-ui-core fonts-wqy-microhei
     # fuzzing (libFuzzer, sanitizer runtimes)
     clang libclang-rt-14-dev
+    # desktop integration checks (entries, metainfo, MIME database)
+    desktop-file-utils appstream shared-mime-info
+    # reading exported PDF pictures back in the tests
+    poppler-utils
     # screenshots under a virtual display
     xvfb xauth imagemagick
 )

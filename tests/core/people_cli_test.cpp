@@ -1,7 +1,10 @@
 // vantrelle-cli lanes and the People line ops of vantrelle-cli edit through the real executable.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include "test_support.h"
 
@@ -152,6 +155,42 @@ TEST_F(PeopleCli, RenderDrawsThePeopleBoardAndRefusesAnUnknownBoard) {
                                 QStringLiteral("time")});
     EXPECT_EQ(bad.exit_code, 2);
     EXPECT_NE(bad.err.find("--board is topics, people or summary"), std::string::npos) << bad.err;
+}
+
+// The output's ending chooses the picture format unless --format says otherwise; each board can
+// be written as a vector picture.
+TEST_F(PeopleCli, RenderWritesTheFormatOfTheEndingOrOfFormat) {
+    struct Case {
+        const char* out;
+        const char* board;
+        std::vector<QString> extra;
+        QByteArray magic;
+    };
+    const std::vector<Case> cases = {
+        {"board.svg", "people", {}, "<?xml"},
+        {"board.PDF", "topics", {}, "%PDF-"},
+        {"board.pdf", "summary", {}, "%PDF-"},
+        {"board.out", "people", {QStringLiteral("--format"), QStringLiteral("svg")}, "<?xml"},
+        {"board.svg", "topics", {QStringLiteral("--format"), QStringLiteral("png")}, "\x89PNG"},
+        {"board.unknown", "topics", {}, "\x89PNG"},
+    };
+    for (const Case& c : cases) {
+        const QString out = dir_.filePath(QString::fromLatin1(c.out));
+        QStringList args = {QStringLiteral("render"), project_, out, QStringLiteral("--board"),
+                            QString::fromLatin1(c.board)};
+        for (const QString& arg : c.extra) {
+            args.append(arg);
+        }
+        const ProcessRun run = cli(args);
+        ASSERT_EQ(run.exit_code, 0) << c.out << ": " << run.err;
+        EXPECT_TRUE(vantrelle::test::read_file(out).startsWith(c.magic)) << c.out;
+        QFile::remove(out);
+    }
+    const ProcessRun bad = cli({QStringLiteral("render"), project_,
+                                dir_.filePath(QStringLiteral("x.bmp")), QStringLiteral("--format"),
+                                QStringLiteral("bmp")});
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_NE(bad.err.find("--format is png, svg or pdf"), std::string::npos) << bad.err;
 }
 
 }  // namespace

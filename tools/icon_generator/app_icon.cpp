@@ -81,7 +81,77 @@ void draw_app_icon(QPainter& p, bool editor) {
     }
 }
 
+// Also on the 256 grid: the sheet leaves the sides free, as file icons of desktop themes do.
+void draw_file_type_icon(QPainter& p, FileTypeIcon type) {
+    const qreal left = 40, top = 16, right = 216, bottom = 240, fold = 52;
+    QPainterPath sheet;
+    sheet.moveTo(left + 10, top);
+    sheet.lineTo(right - fold, top);
+    sheet.lineTo(right, top + fold);
+    sheet.lineTo(right, bottom - 10);
+    sheet.quadTo(right, bottom, right - 10, bottom);
+    sheet.lineTo(left + 10, bottom);
+    sheet.quadTo(left, bottom, left, bottom - 10);
+    sheet.lineTo(left, top + 10);
+    sheet.quadTo(left, top, left + 10, top);
+    p.setPen(icon_pen(QColor(0x5b, 0x5b, 0x5b), 6));
+    p.setBrush(QColor(0xf2, 0xf2, 0xf2));
+    p.drawPath(sheet);
+    p.setBrush(QColor(0xc8, 0xc8, 0xc8));
+    p.drawPolygon(QPolygonF(
+        {QPointF(right - fold, top), QPointF(right - fold, top + fold), QPointF(right, top + fold)}));
+
+    p.setPen(Qt::NoPen);
+    if (type == FileTypeIcon::Project) {
+        // The board's header strip and three dated blocks, as on the application icon.
+        p.setBrush(QColor(0x41, 0x41, 0x41));
+        p.drawRoundedRect(QRectF(62, 96, 132, 22), 5, 5);
+        const struct {
+            qreal x, y, w;
+            QColor color;
+        } blocks[] = {
+            {62, 130, 70, QColor(0x8a, 0x6f, 0x9f)},
+            {100, 164, 80, QColor(0x4f, 0x9a, 0x95)},
+            {74, 198, 58, QColor(0xd1, 0x8a, 0x45)},
+        };
+        for (const auto& block : blocks) {
+            p.setBrush(block.color);
+            p.drawRoundedRect(QRectF(block.x, block.y, block.w, 24), 6, 6);
+        }
+        p.setPen(icon_pen(RED, 5));
+        p.drawLine(QPointF(150, 124), QPointF(150, 228));
+    } else {
+        // Three team members in their team colors over the key-date bar.
+        const QColor colors[] = {QColor(0x4f, 0x9a, 0x95), QColor(0x8a, 0x6f, 0x9f),
+                                 QColor(0xd1, 0x8a, 0x45)};
+        for (int i = 0; i < 3; ++i) {
+            const qreal x = 78 + i * 50;
+            p.setBrush(colors[i]);
+            p.drawEllipse(QPointF(x, 126), 17, 17);
+            QPainterPath body;
+            body.moveTo(x - 24, 186);
+            body.quadTo(x - 24, 148, x, 148);
+            body.quadTo(x + 24, 148, x + 24, 186);
+            body.closeSubpath();
+            p.drawPath(body);
+        }
+        p.setBrush(QColor(0xd8, 0xbf, 0x5a));
+        p.drawRoundedRect(QRectF(62, 202, 132, 16), 5, 5);
+    }
+}
+
 }  // namespace
+
+QImage render_file_type_icon(int size, FileTypeIcon type) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(size / 256.0, size / 256.0);
+    draw_file_type_icon(painter, type);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
 
 QImage render_app_icon(int size, bool editor) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);

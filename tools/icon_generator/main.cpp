@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <utility>
 
 #include "app_icon.h"
 #include "core/app/editions.h"
@@ -80,6 +81,22 @@ int main(int argc, char** argv) {
         }
         ok &= save(icon_generator::render_app_icon(APP_ICON_SIZES.front(), editor),
                    icons.filePath(stem + QStringLiteral(".png")));
+    }
+    if (!QDir().mkpath(icons.filePath(QStringLiteral("mimetypes")))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(icons.filePath("mimetypes")));
+        return 1;
+    }
+    const std::pair<icon_generator::FileTypeIcon, QString> file_types[] = {
+        {icon_generator::FileTypeIcon::Project, QStringLiteral("application-x-vantrelle-project")},
+        {icon_generator::FileTypeIcon::Workspace,
+         QStringLiteral("application-x-vantrelle-workspace")},
+    };
+    for (const auto& [type, name] : file_types) {
+        for (const int size : APP_ICON_SIZES) {
+            ok &= save(icon_generator::render_file_type_icon(size, type),
+                       icons.filePath(QStringLiteral("mimetypes/") + name +
+                                      QStringLiteral("_%1.png").arg(size)));
+        }
     }
     return ok ? 0 : 1;
 }

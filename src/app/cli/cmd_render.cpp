@@ -1,9 +1,9 @@
-// vantrelle-cli render FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE]
-// [--today DATE] [--select ID,...] [--all-dependences] [--board topics|people|summary]: the
-// Topics board (or the People board with the project's saved People view, or the Time Summary)
-// of a project as one PNG,
-// drawn like the window draws it, for sharing a roadmap as a picture and for checking the drawing
-// without a screen. --select draws blocks selected, with their dependency lines and the lines
+// vantrelle-cli render FILE OUT.png|OUT.svg|OUT.pdf [--format png|svg|pdf] [--mode days|weeks]
+// [--begin DATE] [--end DATE] [--today DATE] [--select ID,...] [--all-dependences]
+// [--board topics|people|summary]: the Topics board (or the People board with the project's saved
+// People view, or the Time Summary) of a project as one picture, drawn by the window's own
+// painters, for sharing a roadmap and for checking the drawing without a screen. SVG and PDF keep
+// the drawing as vectors and the texts as text, so a board of any length prints sharply. --select draws blocks selected, with their dependency lines and the lines
 // connected to them; --all-dependences draws every dependency line, as the view switch does.
 #include "cli.h"
 
@@ -21,6 +21,7 @@
 #include "core/container/project_file.h"
 #include "core/model/state_json.h"
 #include "ui/boards/people/people_image_export.h"
+#include "ui/boards/picture/board_picture.h"
 #include "ui/boards/summary/time_summary_image_export.h"
 #include "ui/boards/topics/topics_image_export.h"
 
@@ -60,6 +61,7 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     std::set<std::int64_t> selected;
     bool all_dependences = false;
     std::string board = "topics";
+    std::optional<PictureFormat> format;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--all-dependences") {
@@ -72,6 +74,13 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
                 return usage("--board is topics, people or summary");
             }
             board = args[++i];
+            continue;
+        }
+        if (arg == "--format") {
+            if (i + 1 >= args.size() || !picture_format_from_name(args[i + 1])) {
+                return usage("--format is png, svg or pdf");
+            }
+            format = picture_format_from_name(args[++i]);
             continue;
         }
         if (arg == "--select") {
@@ -115,6 +124,10 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
     if (paths.size() != 2) {
         return usage("expected FILE and OUT.png");
     }
+    const QString out = QString::fromStdString(paths[1]);
+    if (!format) {
+        format = picture_format_for_path(out).value_or(PictureFormat::Png);
+    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         err << "vantrelle-cli render: no graphics application object\n";
         return 1;
@@ -143,20 +156,17 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
         state.show_all_dependences = true;
     }
     // Photos are read from the unpacked assets, so those stay until the picture is drawn.
-    const TopicsImageExport picture =
+    const BoardPicture picture =
         board == "summary"
-            ? render_time_summary_board_image(
+            ? make_time_summary_board_picture(
                   state, today, locales,
                   find_program_data_dir(QCoreApplication::applicationDirPath(), "assets"))
-        : board == "people" ? render_people_board_image(state, today, locales, selected)
-                            : render_topics_board_image(state, today, locales, selected);
+        : board == "people" ? make_people_board_picture(state, today, locales, selected)
+                            : make_topics_board_picture(state, today, locales, selected);
+    const std::string error = write_board_picture(picture, out, *format);
     reader.remove_project_asset_dirs();
-    if (picture.image.isNull()) {
-        err << "vantrelle-cli render: " << picture.error << '\n';
-        return 1;
-    }
-    if (!picture.image.save(QString::fromStdString(paths[1]), "PNG")) {
-        err << "vantrelle-cli render: " << paths[1] << ": cannot write the picture\n";
+    if (!error.empty()) {
+        err << "vantrelle-cli render: " << error << '\n';
         return 1;
     }
     return 0;
@@ -164,9 +174,11 @@ int run_render(const std::vector<std::string>& args, std::ostream&, std::ostream
 
 const CliCommandRegistration registration({
     "render",
-    "FILE OUT.png [--mode days|weeks] [--begin DATE] [--end DATE] [--today DATE] "
-    "[--select ID,...] [--all-dependences] [--board topics|people|summary]",
-    "draw the Topics (or People, or Time Summary) board of a project as a PNG picture",
+    "FILE OUT.png|OUT.svg|OUT.pdf [--format png|svg|pdf] [--mode days|weeks] [--begin DATE] "
+    "[--end DATE] [--today DATE] [--select ID,...] [--all-dependences] "
+    "[--board topics|people|summary]",
+    "draw the Topics (or People, or Time Summary) board of a project as a PNG picture, or as an "
+    "SVG or PDF with texts kept as text (the format from OUT's ending or --format)",
     run_render,
 });
 

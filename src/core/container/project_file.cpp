@@ -3,6 +3,7 @@
 #include "core/container/file_io.h"
 #include "core/container/json_text.h"
 #include "core/container/project_codec.h"
+#include "core/container/leftovers.h"
 #include "core/container/project_container_constants.h"
 #include "core/container/project_envelope.h"
 #include "core/container/project_read_error.h"
@@ -112,6 +113,15 @@ Json resolve_legacy_project_image_paths(const Json& state, const QString& projec
 }
 
 ProjectFile::ProjectFile(bool editor_enabled) : editor_enabled_(editor_enabled) {}
+
+void ProjectFile::set_current_project_path(const QString& path) {
+    current_project_path_ = path;
+    // Opening a project in the Editor clears what an interrupted save of it left behind; the
+    // Reader leaves the folder as it is.
+    if (editor_enabled_ && !path.isEmpty()) {
+        remove_stale_save_leftovers(path);
+    }
+}
 
 ProjectFile::~ProjectFile() {
     remove_project_asset_dirs();
@@ -373,6 +383,7 @@ public:
     QString keep() {
         if (temp_) {
             temp_->setAutoRemove(false);
+            record_asset_folder_owner(dir_);
         }
         return dir_;
     }
@@ -687,6 +698,8 @@ ProjectFile::WriteOutcome ProjectFile::write_packaged_to(
         }
     } announce_end{write_hook_, path};
     const std::lock_guard<std::mutex> lock(write_mutex_);
+    // What an interrupted save of this file left behind goes before the next one writes.
+    remove_stale_save_leftovers(path);
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     const QString temp = folder + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
@@ -757,7 +770,7 @@ std::size_t ProjectFile::kept_photo_bytes() const {
 
 void ProjectFile::remove_project_asset_dirs() {
     for (const QString& dir : asset_dirs_) {
-        QDir(dir).removeRecursively();
+        remove_asset_folder(dir);
     }
     if (!asset_dirs_.empty()) {
         read_cache_.clear();

@@ -70,7 +70,8 @@ public:
     const std::string& last_project_read_error() const { return last_project_read_error_; }
 
     // The path the writer writes to; empty when the project has never been saved.
-    void set_current_project_path(const QString& path) { current_project_path_ = path; }
+    // In the Editor, also removes the stale temporary files of interrupted saves of that file.
+    void set_current_project_path(const QString& path);
     const QString& current_project_path() const { return current_project_path_; }
 
     // Writes state as a version 3 container to the current project path: temporary file beside

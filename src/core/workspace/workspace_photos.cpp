@@ -1,5 +1,6 @@
 #include "core/workspace/workspace_photos.h"
 
+#include "core/container/leftovers.h"
 #include "core/container/project_codec.h"
 #include "core/model/json_read.h"
 #include "core/workspace/workspace.h"
@@ -54,6 +55,7 @@ bool WorkspacePhotoFolder::ensure_folder() {
     }
     temp.setAutoRemove(false);
     dir_ = QFileInfo(temp.path()).canonicalFilePath();
+    record_asset_folder_owner(dir_);
     if (on_created_) {
         on_created_(dir_);
     }
@@ -104,9 +106,7 @@ std::string WorkspacePhotoFolder::materialize(const Json& payload) {
 }
 
 void WorkspacePhotoFolder::clear() {
-    if (!dir_.isEmpty()) {
-        QDir(dir_).removeRecursively();
-    }
+    remove_asset_folder(dir_);
     dir_.clear();
     files_.clear();
 }

@@ -1,15 +1,18 @@
 #include "ui/app/entry_point.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <exception>
 
 #include "core/app/preferences.h"
 #include "core/app/stack_trace.h"
 #include "core/app/startup.h"
+#include "core/container/leftovers.h"
 #include "core/container/project_file.h"
 #include "core/localization/localization_manager.h"
 #include "ui/app/vantrelle_app.h"
@@ -53,6 +56,9 @@ int run_edition(int argc, char** argv, const Edition& edition) {
             window = std::make_unique<VantrelleReaderApp>(startup_path, environment);
         }
         window->show();
+        // Photo folders of projects that closed without cleaning up (a crash, a kill) go once
+        // the window is up, so start-up does not wait for them.
+        QTimer::singleShot(0, [] { remove_abandoned_asset_folders(QDir::tempPath()); });
         return application.exec();
     } catch (...) {
         const QString failure = describe_startup_failure();

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <memory>
+
 #include "board/people/people_board_layout.h"
 #include "core/localization/localization_manager.h"
 #include "core/timeline/holidays.h"
@@ -12,13 +14,12 @@
 
 namespace vantrelle {
 
-TopicsImageExport render_people_board_image(const ProjectState& state, const QDate& today,
-                                            const QString& locales_dir,
-                                            const std::set<std::int64_t>& selected_blocks) {
+BoardPicture make_people_board_picture(const ProjectState& state, const QDate& today,
+                                       const QString& locales_dir,
+                                       const std::set<std::int64_t>& selected_blocks) {
     TimelineCache timelines;
     PublicHolidayCache holidays;
     QtTextMeasurer measurer;
-    PeoplePhotoCache photos;
     const LocalizationManager localizer(locales_dir, state.language);
 
     // The People family's working values (filter, teams, line height) become the active ones.
@@ -37,26 +38,27 @@ TopicsImageExport render_people_board_image(const ProjectState& state, const QDa
     input.editor_enabled = false;  // a picture shows no line marks
     input.selected_blocks = selected_blocks;
     input.people.selected_block_ids.assign(selected_blocks.begin(), selected_blocks.end());
-    const PeopleBoardLayout layout = build_people_board_layout(input);
+    auto layout = std::make_shared<const PeopleBoardLayout>(build_people_board_layout(input));
 
-    const QSize size = PeoplePainter::scene_size(layout);
-    if (size.width() > MAX_EXPORT_SIDE || size.height() > MAX_EXPORT_SIDE ||
-        qint64(size.width()) * size.height() > MAX_EXPORT_PIXELS) {
-        return {QImage(), "the picture would be " + std::to_string(size.width()) + " x " +
-                              std::to_string(size.height()) +
-                              " px; choose weeks mode or a shorter range"};
-    }
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) {
-        return {QImage(), "not enough memory for the picture"};
-    }
-    image.fill(qcolor(FIXED_COLUMN_BG));
-    QPainter painter(&image);
-    PeoplePainter::render(
-        painter, QRectF(image.rect()), layout, TopicsPaintState{},
-        [&](const std::string& path, int side) { return photos.get(path, side); });
-    painter.end();
-    return {std::move(image), {}};
+    BoardPicture picture;
+    picture.size = PeoplePainter::scene_size(*layout);
+    picture.background = qcolor(FIXED_COLUMN_BG);
+    picture.size_advice = "; choose weeks mode or a shorter range";
+    // Photos are read when painted, so their files must stay until then.
+    auto photos = std::make_shared<PeoplePhotoCache>();
+    picture.paint = [layout, photos, size = picture.size](QPainter& painter) {
+        PeoplePainter::render(
+            painter, QRectF(QPointF(0, 0), QSizeF(size)), *layout, TopicsPaintState{},
+            [&](const std::string& path, int side) { return photos->get(path, side); });
+    };
+    return picture;
+}
+
+TopicsImageExport render_people_board_image(const ProjectState& state, const QDate& today,
+                                            const QString& locales_dir,
+                                            const std::set<std::int64_t>& selected_blocks) {
+    return board_picture_image(
+        make_people_board_picture(state, today, locales_dir, selected_blocks));
 }
 
 }  // namespace vantrelle

@@ -18,5 +18,9 @@ namespace vantrelle {
 TopicsImageExport render_people_board_image(const ProjectState& state, const QDate& today,
                                             const QString& locales_dir,
                                             const std::set<std::int64_t>& selected_blocks = {});
+// The same board, laid out and ready for any paint device (image, SVG, PDF).
+BoardPicture make_people_board_picture(const ProjectState& state, const QDate& today,
+                                       const QString& locales_dir,
+                                       const std::set<std::int64_t>& selected_blocks = {});
 
 }  // namespace vantrelle

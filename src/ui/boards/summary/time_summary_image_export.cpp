@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include <memory>
+
 #include "board/summary/time_summary_layout.h"
 #include "core/localization/localization_manager.h"
 #include "core/summary/time_summary.h"
@@ -12,9 +14,9 @@
 
 namespace vantrelle {
 
-TopicsImageExport render_time_summary_board_image(const ProjectState& state, const QDate& today,
-                                                  const QString& locales_dir,
-                                                  const QString& assets_dir) {
+BoardPicture make_time_summary_board_picture(const ProjectState& state, const QDate& today,
+                                             const QString& locales_dir,
+                                             const QString& assets_dir) {
     const LocalizationManager localizer(locales_dir, state.language);
     QtTextMeasurer measurer;
     TimeSummaryInputs inputs;
@@ -25,27 +27,26 @@ TopicsImageExport render_time_summary_board_image(const ProjectState& state, con
     input.summary = &summary;
     input.measurer = &measurer;
     input.localizer = &localizer;
-    const TimeSummaryLayout layout = build_time_summary_layout(input);
+    auto layout = std::make_shared<const TimeSummaryLayout>(build_time_summary_layout(input));
 
-    const QSize size = TimeSummaryPainter::scene_size(layout);
-    if (size.width() > MAX_EXPORT_SIDE || size.height() > MAX_EXPORT_SIDE ||
-        qint64(size.width()) * size.height() > MAX_EXPORT_PIXELS) {
-        return {QImage(), "the picture would be " + std::to_string(size.width()) + " x " +
-                              std::to_string(size.height()) + " px"};
-    }
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) {
-        return {QImage(), "not enough memory for the picture"};
-    }
-    image.fill(qcolor("#242424"));
-    TimeSummaryImages images(
+    BoardPicture picture;
+    picture.size = TimeSummaryPainter::scene_size(*layout);
+    picture.background = qcolor("#242424");
+    auto images = std::make_shared<TimeSummaryImages>(
         assets_dir.isEmpty()
             ? QString()
             : QDir(assets_dir).filePath(QStringLiteral("icons/roadmap/time_summary_eye.png")));
-    QPainter painter(&image);
-    TimeSummaryPainter::render(painter, layout, images);
-    painter.end();
-    return {std::move(image), {}};
+    picture.paint = [layout, images](QPainter& painter) {
+        TimeSummaryPainter::render(painter, *layout, *images);
+    };
+    return picture;
+}
+
+TopicsImageExport render_time_summary_board_image(const ProjectState& state, const QDate& today,
+                                                  const QString& locales_dir,
+                                                  const QString& assets_dir) {
+    return board_picture_image(
+        make_time_summary_board_picture(state, today, locales_dir, assets_dir));
 }
 
 }  // namespace vantrelle

@@ -15,5 +15,9 @@ namespace vantrelle {
 TopicsImageExport render_time_summary_board_image(const ProjectState& state, const QDate& today,
                                                   const QString& locales_dir,
                                                   const QString& assets_dir = {});
+// The same board, laid out and ready for any paint device (image, SVG, PDF).
+BoardPicture make_time_summary_board_picture(const ProjectState& state, const QDate& today,
+                                             const QString& locales_dir,
+                                             const QString& assets_dir = {});
 
 }  // namespace vantrelle

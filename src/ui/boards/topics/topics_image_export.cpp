@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <memory>
+
 #include "board/topics/topics_layout.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/constants.h"
@@ -12,9 +14,9 @@
 
 namespace vantrelle {
 
-TopicsImageExport render_topics_board_image(const ProjectState& state, const QDate& today,
-                                            const QString& locales_dir,
-                                            const std::set<std::int64_t>& selected_blocks) {
+BoardPicture make_topics_board_picture(const ProjectState& state, const QDate& today,
+                                       const QString& locales_dir,
+                                       const std::set<std::int64_t>& selected_blocks) {
     TimelineCache timelines;
     PublicHolidayCache holidays;
     QtTextMeasurer measurer;
@@ -33,24 +35,24 @@ TopicsImageExport render_topics_board_image(const ProjectState& state, const QDa
     input.measurer = &measurer;
     input.editor_enabled = false;  // a picture shows no row controls
     input.selected_blocks = selected_blocks;
-    const TopicsLayout layout = build_topics_layout(input);
+    auto layout = std::make_shared<const TopicsLayout>(build_topics_layout(input));
 
-    const QSize size = TopicsPainter::scene_size(layout);
-    if (size.width() > MAX_EXPORT_SIDE || size.height() > MAX_EXPORT_SIDE ||
-        qint64(size.width()) * size.height() > MAX_EXPORT_PIXELS) {
-        return {QImage(), "the picture would be " + std::to_string(size.width()) + " x " +
-                              std::to_string(size.height()) +
-                              " px; choose weeks mode or a shorter range"};
-    }
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) {
-        return {QImage(), "not enough memory for the picture"};
-    }
-    image.fill(qcolor(FIXED_COLUMN_BG));
-    QPainter painter(&image);
-    TopicsPainter::render(painter, QRectF(image.rect()), layout, TopicsPaintState{});
-    painter.end();
-    return {std::move(image), {}};
+    BoardPicture picture;
+    picture.size = TopicsPainter::scene_size(*layout);
+    picture.background = qcolor(FIXED_COLUMN_BG);
+    picture.size_advice = "; choose weeks mode or a shorter range";
+    picture.paint = [layout, size = picture.size](QPainter& painter) {
+        TopicsPainter::render(painter, QRectF(QPointF(0, 0), QSizeF(size)), *layout,
+                              TopicsPaintState{});
+    };
+    return picture;
+}
+
+TopicsImageExport render_topics_board_image(const ProjectState& state, const QDate& today,
+                                            const QString& locales_dir,
+                                            const std::set<std::int64_t>& selected_blocks) {
+    return board_picture_image(
+        make_topics_board_picture(state, today, locales_dir, selected_blocks));
 }
 
 }  // namespace vantrelle

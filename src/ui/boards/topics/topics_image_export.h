@@ -9,18 +9,11 @@
 #include <string>
 
 #include "core/model/project_state.h"
+#include "ui/boards/picture/board_picture.h"
 
 namespace vantrelle {
 
-// Pictures larger than this are refused rather than allocated: a roadmap of years of days is
-// tens of thousands of pixels wide.
-inline constexpr qint64 MAX_EXPORT_PIXELS = 400LL * 1000 * 1000;
-inline constexpr int MAX_EXPORT_SIDE = 60000;
-
-struct TopicsImageExport {
-    QImage image;       // null on failure
-    std::string error;  // why, when null
-};
+using TopicsImageExport = BoardImage;
 
 // The whole Topics board of a state (fixed columns, header and every line) as one picture, with
 // the same layout and painting as the window, today's pulse at its resting color. Texts come
@@ -29,5 +22,9 @@ struct TopicsImageExport {
 TopicsImageExport render_topics_board_image(const ProjectState& state, const QDate& today,
                                             const QString& locales_dir,
                                             const std::set<std::int64_t>& selected_blocks = {});
+// The same board, laid out and ready for any paint device (image, SVG, PDF).
+BoardPicture make_topics_board_picture(const ProjectState& state, const QDate& today,
+                                       const QString& locales_dir,
+                                       const std::set<std::int64_t>& selected_blocks = {});
 
 }  // namespace vantrelle
