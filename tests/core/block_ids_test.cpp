@@ -169,6 +169,9 @@ TEST(BlockIds, EditsThroughTheCommandLineRefuseAtTheTop) {
         for (const Json& op : edit.before) {
             ops.push_back(op);
             expected.push_back({{"op", op["op"]}, {"status", "applied"}});
+            if (op["op"] == "move_blocks") {
+                expected.back()["pending"] = {{"overlap", {2}}};
+            }
         }
         ops.push_back(edit.op);
         expected.push_back(

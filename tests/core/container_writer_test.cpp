@@ -371,6 +371,7 @@ TEST_F(ContainerWriterTest, KilledWriterNeverLeavesAnUnreadableFile) {
         EXPECT_TRUE(marker == "small" || marker == "large") << marker;
     }
     // Rounds whose kill fell between writes prove nothing; enough of them must not have.
+    RecordProperty("kills_during_a_write", kills_during_a_write);
     EXPECT_GE(kills_during_a_write, 10) << "of 30 rounds";
     // A kill can leave a temporary file behind; it is hidden and named after the project.
     const QRegularExpression temporary(QStringLiteral("^\\.plan\\.vt\\.[0-9a-f]{32}\\.tmp$"));
@@ -622,6 +623,7 @@ TEST_F(ContainerWriterTest, KilledWriterThreadLeavesAnEarlierOrTheNewestState) {
             EXPECT_EQ((*read)["devs_list"]["QA"].size(), marker % 3 == 0 ? 1U : 0U);
         }
     }
+    RecordProperty("kills_during_a_write", kills_during_a_write);
     EXPECT_GE(kills_during_a_write, 5) << "of 20 rounds";
 }
 

@@ -181,6 +181,7 @@ TEST_F(Lifecycle, ChangesThatFailHalfwayOnEveryRoadAreRolledBack) {
         state_.blocks.assign(1, Block{});
         state_.blocks[0].id = 1;
         state_.blocks[0].start = state_.blocks[0].end = QDate(2026, 3, 2);
+        state_.next_block_id = 2;
         state_.rows.at(0).topic = "kept";
         lifecycle_.save_state();
         const ProjectState untouched = state_;
