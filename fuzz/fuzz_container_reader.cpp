@@ -7,6 +7,8 @@
 //   3: asset names, separated by 0xff bytes, each given bytes of its own and a developer whose
 //      photo refers to it, in a correctly signed container. A read that succeeds must show every
 //      developer the bytes of the asset it names, and unpack exactly one file per asset.
+// Whatever was read is written again by the one writer and must read back to the same state:
+// the same values, photos included (unpacked elsewhere, with the same bytes).
 #include "core/container/project_codec.h"
 #include "core/container/project_file.h"
 #include "core/container/zip_archive.h"
@@ -18,6 +20,7 @@
 
 #include <unistd.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <map>
@@ -125,6 +128,69 @@ void check_named_assets(const NamedAssets& named, const nlohmann::json& state,
     }
 }
 
+// The two states are the same but for where photos were unpacked: a photo path that differs
+// must name a file with the same bytes on both sides.
+bool same_but_photo_places(const nlohmann::json& read, const nlohmann::json& again,
+                           const std::string& key = {}) {
+    if (key == "image_path" && read.is_string() && again.is_string() && read != again) {
+        const QByteArray before = file_bytes_at(QString::fromStdString(read.get<std::string>()));
+        return before != "<unreadable>" &&
+               before == file_bytes_at(QString::fromStdString(again.get<std::string>()));
+    }
+    if (read.type() != again.type() || read.size() != again.size()) {
+        return false;
+    }
+    if (read.is_object()) {
+        for (auto member = read.begin(); member != read.end(); ++member) {
+            const auto other = again.find(member.key());
+            if (other == again.end() || !same_but_photo_places(*member, *other, member.key())) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (read.is_array()) {
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            if (!same_but_photo_places(read[i], again[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return read == again;
+}
+
+// Writes the state read as a container and reads it back.
+void check_write_then_read(const nlohmann::json& state) {
+    static const QString written =
+        QDir::tempPath() + QStringLiteral("/fuzz_container_written_%1.vt").arg(::getpid());
+    vantrelle::ProjectFile writer(true);
+    writer.set_current_project_path(written);
+    if (!writer.write_state_to_current_project(state)) {
+        std::fprintf(stderr, "a state read cannot be written: %s\n",
+                     writer.last_project_write_error().c_str());
+        std::abort();
+    }
+    vantrelle::ProjectFile reader(false);
+    auto again = reader.read_project_state(written);
+    if (!again) {
+        std::fprintf(stderr, "a state written cannot be read: %s\n",
+                     reader.last_project_read_error().c_str());
+        std::abort();
+    }
+    // The writer marks what it wrote; the mark is all it adds.
+    nlohmann::json expected = state;
+    const auto mark = again->find("_vantrelle_format");
+    if (mark == again->end()) {
+        std::abort();
+    }
+    expected["_vantrelle_format"] = *mark;
+    if (!same_but_photo_places(expected, *again)) {
+        std::fprintf(stderr, "written and read back differ\n");
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -173,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         (void)state->dump();
+        check_write_then_read(*state);
     }
     return 0;  // the reader's destructor removes the unpacked photos
 }

@@ -1,22 +1,29 @@
-// Random op sequences through the edit command's op runner on small random projects. After every
-// op: the state survives a save and restore unchanged, the dependences hold their invariants, the
-// dates stay readable, ids stay unique, no block stands on a group row, and an op that left an
-// undo step is undone to exactly the state before it.
+// Random op sequences through the edit command's op runner on small random projects, some with
+// block ids at the top of the range. After every op: the state survives a save and restore
+// unchanged, the dependences hold their invariants, the dates stay readable, ids stay unique, no
+// block stands on a group row, every block the People board draws stands on a line its group
+// has, the blocks an op sends to the first free People line share no day with another block of
+// that line, and an op that left an undo step is undone to exactly the state before it. In the
+// Reader an op changes nothing but what is shown.
 //
 // Every op of the op table needs a maker below; a new op without one stops the fuzzer at once.
 #include "core/dependencies/dependency_list.h"
 #include "core/edit/edit_ops.h"
 #include "core/edit/edit_session.h"
+#include "core/edit/people_edits.h"
 #include "core/localization/language_choices.h"
 #include "core/model/constants.h"
 #include "core/model/rows.h"
 #include "core/model/state_json.h"
+#include "core/people/people_layout.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,17 +106,20 @@ Json make_project(Bytes& bytes) {
         }
     }
     const int count = 1 + bytes.below(10);
+    // Sometimes the last ids below the top of the range, or the top itself: no id left to give.
+    const std::int64_t base =
+        bytes.below(6) == 0 ? std::numeric_limits<std::int64_t>::max() - count - bytes.below(3) : 0;
     Json blocks = Json::array();
     for (int i = 0; i < count; ++i) {
         Json depends = Json::array();
         const int entries = bytes.below(4);
         for (int e = 0; e < entries; ++e) {
-            depends.push_back({{"parent_id", 1 + bytes.below(count + 1)},
+            depends.push_back({{"parent_id", base + 1 + bytes.below(count + 1)},
                                {"type", std::string(DEPENDENCE_TYPES[bytes.below(5)])}});
         }
         const int start = bytes.below(40);
         Json block = {
-            {"id", 1 + (bytes.below(8) == 0 ? bytes.below(count) : i)},
+            {"id", base + 1 + (bytes.below(8) == 0 ? bytes.below(count) : i)},
             {"row", normal_rows[static_cast<std::size_t>(
                         bytes.below(static_cast<int>(normal_rows.size())))]},
             {"start", QDate(2026, 3, 2).addDays(start).toString(Qt::ISODate).toStdString()},
@@ -592,6 +602,87 @@ void check_invariants(const ProjectState& state) {
     if (serialize_state(restore_state(state, written)) != written) {
         fail("save and restore differ");
     }
+    // Every block the People board draws stands on a shown line, of its own team, that its
+    // group (a dev of the team, or the team's unassigned lines) has.
+    const PeopleLayout layout = build_people_layout(state, {});
+    for (const PeoplePlacement& placement : layout.placements) {
+        if (placement.row < 0 || placement.row >= static_cast<int>(layout.rows.size()) ||
+            layout.rows[static_cast<std::size_t>(placement.row)].key != placement.key ||
+            placement.key.team_tag != placement.team_tag ||
+            placement.block_index >= state.blocks.size()) {
+            fail("a block drawn off its line:", std::to_string(placement.block_index));
+        }
+        const auto lines = layout.line_counts.find({placement.key.team_tag, placement.key.dev_index});
+        if (lines == layout.line_counts.end() || placement.key.line_index < 0 ||
+            placement.key.line_index >= lines->second) {
+            fail("a block drawn on a line its group does not have:",
+                 std::to_string(state.blocks[placement.block_index].id));
+        }
+        if (const auto dev = placement.key.dev_index) {
+            const auto devs = state.devs_list.find(placement.key.team_tag);
+            if (devs == state.devs_list.end() || *dev < 0 ||
+                *dev >= static_cast<std::int64_t>(devs->second.size())) {
+                fail("a block drawn on a dev the team does not have:",
+                     std::to_string(state.blocks[placement.block_index].id));
+            }
+        }
+    }
+}
+
+// assign_to and unassign send each block to the first free line of the dev or of the team's
+// unassigned lines: afterwards none of the blocks named shares a day with another block on the
+// line it stands on for that team (an absence takes no line).
+void check_first_free_lines(const ProjectState& state, const Json& op) {
+    std::optional<std::string> team;
+    if (op.contains("team") && op.at("team").is_string()) {
+        team = op.at("team").get<std::string>();
+    }
+    for (const Json& id : op.at("ids")) {
+        const Block* moved = nullptr;
+        for (const Block& block : state.blocks) {
+            if (block.id == id.get<std::int64_t>()) {
+                moved = &block;
+            }
+        }
+        if (moved == nullptr || moved->not_available) {
+            continue;
+        }
+        for (const PeopleSlot& slot : get_people_block_slots(state, *moved)) {
+            if (!slot.line || (team && slot.team != *team)) {
+                continue;
+            }
+            for (const Block& other : state.blocks) {
+                if (&other == moved || other.not_available || other.end < moved->start ||
+                    moved->end < other.start) {
+                    continue;
+                }
+                for (const PeopleSlot& taken : get_people_block_slots(state, other)) {
+                    if (taken == slot) {
+                        fail("a block sent to a free line shares it:",
+                             std::to_string(moved->id) + " with " + std::to_string(other.id) +
+                                 " after " + op.dump());
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The Reader changes only what is shown: the board, line heights, filters, visible teams, line
+// visibility and folded groups. Everything else stays as it was.
+Json without_view(Json state) {
+    for (const char* key :
+         {"board_mode", "line_height", "topic_line_height", "people_line_height", "filter_text",
+          "topic_filter_text", "people_filter_text", "visible_team_tags",
+          "topic_visible_team_tags", "people_visible_team_tags", "hidden_line_rows",
+          "isolated_line_rows", "topic_hidden_line_rows", "topic_isolated_line_rows",
+          "people_hidden_line_rows", "people_isolated_line_rows"}) {
+        state.erase(key);
+    }
+    for (Json& row : state["rows"]) {
+        row.erase("folded");
+    }
+    return state;
 }
 
 }  // namespace
@@ -625,6 +716,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (report.result.status != EditStatus::Applied &&
             serialize_state(session.state()) != before) {
             fail("an op that was not applied changed the state:", op.dump());
+        }
+        if (!session.editor_enabled() &&
+            without_view(serialize_state(session.state())) != without_view(before)) {
+            fail("a Reader op changed more than the view:", op.dump());
+        }
+        if (report.result.status == EditStatus::Applied &&
+            (name == "assign_to" || name == "unassign")) {
+            check_first_free_lines(session.state(), op);
         }
         if (name != "undo" && session.lifecycle().undo_stack().size() > undo_steps) {
             // Undo gives back exactly the state before the op; then the op runs again.

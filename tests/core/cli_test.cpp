@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QTemporaryDir>
 
+#include "core/app/editions.h"
 #include "test_support.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST(Cli, HelpVersionAndUsageErrors) {
     EXPECT_TRUE(has(help.out, "dump FILE"));
     const CliRun version = run_cli({QStringLiteral("--version")});
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_EQ(version.out, "vantrelle-cli 0.9.0\n");
+    EXPECT_EQ(version.out, "vantrelle-cli " + std::string(vantrelle::APP_VERSION) + "\n");
     EXPECT_EQ(run_cli({}).exit_code, 2);
     EXPECT_EQ(run_cli({QStringLiteral("frobnicate")}).exit_code, 2);
     EXPECT_EQ(run_cli({QStringLiteral("dump")}).exit_code, 2);

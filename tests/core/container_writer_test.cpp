@@ -4,6 +4,7 @@
 #include "core/container/zip_archive.h"
 #include "core/lifecycle/background_writer.h"
 #include "test_support.h"
+#include "write_gate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <new>
 #include <random>
 #include <set>
 
@@ -291,6 +294,36 @@ TEST_F(ContainerWriterTest, WritesAreSeenByTheNextReadAndChangedPhotosByTheNextW
     EXPECT_EQ(writer.photo_cache_size(), 1u);  // the old bytes of the same photo are gone
 }
 
+// Where a child process tells its parent, through memory they share, whether a container write
+// is under way: the writer announces each write's start and end through its test seam. A kill
+// that finds the flag raised landed during a write.
+class SharedWriteFlag {
+public:
+    SharedWriteFlag()
+        : flag_(static_cast<std::atomic<int>*>(mmap(nullptr, sizeof(std::atomic<int>),
+                                                     PROT_READ | PROT_WRITE,
+                                                     MAP_SHARED | MAP_ANONYMOUS, -1, 0))) {
+        EXPECT_NE(static_cast<void*>(flag_), MAP_FAILED);
+        new (flag_) std::atomic<int>(0);
+    }
+    ~SharedWriteFlag() { munmap(flag_, sizeof(std::atomic<int>)); }
+    SharedWriteFlag(const SharedWriteFlag&) = delete;
+    SharedWriteFlag& operator=(const SharedWriteFlag&) = delete;
+
+    // In the child: the flag follows the writes of file.
+    void follow(ProjectFile& file) {
+        file.set_write_hook([flag = flag_](ProjectFile::WriteStage stage, const QString&) {
+            flag->store(stage == ProjectFile::WriteStage::started ? 1 : 0);
+        });
+    }
+    // In the parent, after the kill.
+    bool was_writing() const { return flag_->load() != 0; }
+    void reset() { flag_->store(0); }
+
+private:
+    std::atomic<int>* flag_;
+};
+
 // A writer killed at any moment leaves the old or the new project, never a broken file.
 TEST_F(ContainerWriterTest, KilledWriterNeverLeavesAnUnreadableFile) {
     // Incompressible, so that writing the file itself takes a while and kills land inside it.
@@ -310,11 +343,15 @@ TEST_F(ContainerWriterTest, KilledWriterNeverLeavesAnUnreadableFile) {
     }
     ASSERT_TRUE(writer.write_state_to_current_project(small));
 
+    SharedWriteFlag writing;
+    int kills_during_a_write = 0;
     for (int round = 0; round < 30; ++round) {
+        writing.reset();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ProjectFile saver;
+            writing.follow(saver);
             saver.set_current_project_path(project);
             for (int i = 0; i < 2000; ++i) {
                 saver.write_state_to_current_project(i % 2 == 0 ? large : small);
@@ -325,6 +362,7 @@ TEST_F(ContainerWriterTest, KilledWriterNeverLeavesAnUnreadableFile) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        kills_during_a_write += writing.was_writing() ? 1 : 0;
 
         ProjectFile reader;
         const auto read = reader.read_project_state(project);
@@ -332,6 +370,9 @@ TEST_F(ContainerWriterTest, KilledWriterNeverLeavesAnUnreadableFile) {
         const std::string marker = (*read)["marker"];
         EXPECT_TRUE(marker == "small" || marker == "large") << marker;
     }
+    // Rounds whose kill fell between writes prove nothing; enough of them must not have.
+    RecordProperty("kills_during_a_write", kills_during_a_write);
+    EXPECT_GE(kills_during_a_write, 10) << "of 30 rounds";
     // A kill can leave a temporary file behind; it is hidden and named after the project.
     const QRegularExpression temporary(QStringLiteral("^\\.plan\\.vt\\.[0-9a-f]{32}\\.tmp$"));
     for (const QString& name : files_in_folder()) {
@@ -451,27 +492,33 @@ TEST_F(ContainerWriterTest, WritesThatKeepThePhotosGiveTheBytesOfAFullWrite) {
     }
 }
 
-// The writer thread writes in order, drops a waiting state for a newer one, and its results say
-// which write failed and why.
+// The writer thread writes in order and its results say which write failed and why. States
+// handed over while it writes wait; of those only the newest is written.
 TEST_F(ContainerWriterTest, BackgroundWriterWritesTheNewestStateAndReportsFailures) {
     std::atomic<int> notified = 0;
     {
+        test::WriteGate gate(writer);
         BackgroundWriter background(writer, [&] { ++notified; });
-        for (int i = 0; i < 30; ++i) {
+        const auto submit = [&](int marker) {
             json state = devs_state({});
-            state["marker"] = i;
-            background.submit(static_cast<std::uint64_t>(i), project,
+            state["marker"] = marker;
+            background.submit(static_cast<std::uint64_t>(marker), project,
                               std::make_shared<const json>(std::move(state)));
+        };
+        submit(0);
+        gate.wait_until_held();
+        for (int i = 1; i < 30; ++i) {
+            submit(i);
         }
+        gate.release();
         background.wait_until_idle();
         EXPECT_TRUE(background.idle());
-        EXPECT_EQ(background.writes_done() + background.states_dropped(), 30U);
+        EXPECT_EQ(background.writes_done(), 2U);
+        EXPECT_EQ(background.states_dropped(), 28U);
         const auto results = background.take_results();
-        ASSERT_FALSE(results.empty());
-        EXPECT_EQ(results.back().ticket, 29U);
-        for (std::size_t i = 1; i < results.size(); ++i) {
-            EXPECT_LT(results[i - 1].ticket, results[i].ticket);
-        }
+        ASSERT_EQ(results.size(), 2U);
+        EXPECT_EQ(results[0].ticket, 0U);
+        EXPECT_EQ(results[1].ticket, 29U);
         for (const auto& result : results) {
             EXPECT_TRUE(result.written) << result.error;
         }
@@ -488,7 +535,39 @@ TEST_F(ContainerWriterTest, BackgroundWriterWritesTheNewestStateAndReportsFailur
         EXPECT_EQ(failed[0].path, path("blocked/plan.vt"));
         EXPECT_NE(failed[0].error.find("blocked"), std::string::npos) << failed[0].error;
     }
-    EXPECT_GE(notified.load(), 2);
+    EXPECT_GE(notified.load(), 3);
+}
+
+// A waiting state is dropped only for a newer one of the same file, wherever it waits; states of
+// other files are all written, in the order they came.
+TEST_F(ContainerWriterTest, BackgroundWriterDropsAWaitingStateOnlyForANewerOneOfItsFile) {
+    test::WriteGate gate(writer);
+    BackgroundWriter background(writer, {});
+    const std::vector<std::pair<int, QString>> handed = {
+        {0, "a.vt"}, {1, "a.vt"}, {2, "b.vt"}, {3, "a.vt"}, {4, "c.vt"}, {5, "b.vt"}, {6, "a.vt"}};
+    for (const auto& [ticket, file] : handed) {
+        json state = devs_state({});
+        state["marker"] = ticket;
+        background.submit(static_cast<std::uint64_t>(ticket), path(file),
+                          std::make_shared<const json>(std::move(state)));
+        if (ticket == 0) {
+            gate.wait_until_held();
+        }
+    }
+    gate.release();
+    background.wait_until_idle();
+    std::vector<std::uint64_t> written;
+    for (const auto& result : background.take_results()) {
+        EXPECT_TRUE(result.written) << result.error;
+        written.push_back(result.ticket);
+    }
+    EXPECT_EQ(written, (std::vector<std::uint64_t>{0, 4, 5, 6}));
+    EXPECT_EQ(background.states_dropped(), 3U);
+    ProjectFile reader;
+    const std::vector<std::pair<QString, int>> newest = {{"a.vt", 6}, {"b.vt", 5}, {"c.vt", 4}};
+    for (const auto& [file, marker] : newest) {
+        EXPECT_EQ((*reader.read_project_state(path(file)))["marker"], marker) << file.toStdString();
+    }
 }
 
 // The threaded writer killed at any moment leaves an earlier or the newest state, never a mix.
@@ -500,11 +579,15 @@ TEST_F(ContainerWriterTest, KilledWriterThreadLeavesAnEarlierOrTheNewestState) {
     }
     ASSERT_TRUE(test::write_file(path("big.png"), noise));
     ASSERT_TRUE(writer.write_state_to_current_project(devs_state({})));
+    SharedWriteFlag writing;
+    int kills_during_a_write = 0;
     for (int round = 0; round < 20; ++round) {
+        writing.reset();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ProjectFile saver;
+            writing.follow(saver);
             BackgroundWriter background(saver, {});
             for (int i = 0; i < 2000; ++i) {
                 // Every state says what it is twice, far apart: a mix of two states disagrees.
@@ -528,6 +611,7 @@ TEST_F(ContainerWriterTest, KilledWriterThreadLeavesAnEarlierOrTheNewestState) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        kills_during_a_write += writing.was_writing() ? 1 : 0;
 
         ProjectFile reader;
         const auto read = reader.read_project_state(project);
@@ -539,6 +623,8 @@ TEST_F(ContainerWriterTest, KilledWriterThreadLeavesAnEarlierOrTheNewestState) {
             EXPECT_EQ((*read)["devs_list"]["QA"].size(), marker % 3 == 0 ? 1U : 0U);
         }
     }
+    RecordProperty("kills_during_a_write", kills_during_a_write);
+    EXPECT_GE(kills_during_a_write, 5) << "of 20 rounds";
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
+#include <functional>
 #include <stdexcept>
 
 #include "core/app/date_range.h"
@@ -16,6 +19,7 @@
 #include "core/lifecycle/linked_paths.h"
 #include "core/model/state_json.h"
 #include "test_support.h"
+#include "write_gate.h"
 
 using namespace vantrelle;
 using vantrelle::test::write_file;
@@ -122,6 +126,85 @@ TEST_F(Lifecycle, AChangeThatFailsHalfwayIsRolledBack) {
                  std::out_of_range);
     EXPECT_EQ(state_.rows, before.rows);
     EXPECT_EQ(lifecycle_.undo_stack().size(), 1U);
+}
+
+// Every road rolls a change that throws back: the state is as before it and no undo step is
+// left; a gesture whose step fails is taken back whole.
+TEST_F(Lifecycle, ChangesThatFailHalfwayOnEveryRoadAreRolledBack) {
+    // A view change never touches blocks; every other road may.
+    const auto half_done = [](ProjectState& state) -> bool {
+        state.rows.at(0).topic = "half done";
+        state.active.filter_text = "half done";
+        state.board_mode = BoardMode::People;
+        state.rows.at(5).topic = "out of range";
+        return true;
+    };
+    const auto half_done_with_blocks = [&](ProjectState& state) -> bool {
+        state.blocks.clear();
+        return half_done(state);
+    };
+    struct Case {
+        const char* road;
+        std::function<void(ProjectLifecycle&)> before;  // what comes before the failing change
+        std::function<void(ProjectLifecycle&)> fail;
+    };
+    const auto drag_to = [](ProjectLifecycle& lifecycle, const char* topic) {
+        ASSERT_TRUE(lifecycle.drag_step([&](ProjectState& state) {
+            state.rows.at(0).topic = topic;
+            return true;
+        }));
+    };
+    const std::vector<Case> cases = {
+        {"edit", [](ProjectLifecycle&) {},
+         [&](ProjectLifecycle& l) { l.apply_edit(half_done_with_blocks); }},
+        {"first drag step", [](ProjectLifecycle&) {},
+         [&](ProjectLifecycle& l) { l.drag_step(half_done_with_blocks); }},
+        {"later drag step", [&](ProjectLifecycle& l) { drag_to(l, "dragged"); },
+         [&](ProjectLifecycle& l) { l.drag_step(half_done_with_blocks); }},
+        {"follow-up",
+         [&](ProjectLifecycle& l) {
+             drag_to(l, "dropped");
+             l.finish_drag();
+         },
+         [&](ProjectLifecycle& l) {
+             l.apply_follow_up([&](ProjectState& state) {
+                 half_done_with_blocks(state);
+                 return EditResult::applied();
+             });
+         }},
+        {"view change", [](ProjectLifecycle&) {},
+         [&](ProjectLifecycle& l) { l.apply_view_change(half_done); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        open(QStringLiteral("plan.vt"), /*auto_save=*/false);
+        state_.blocks.assign(1, Block{});
+        state_.blocks[0].id = 1;
+        state_.blocks[0].start = state_.blocks[0].end = QDate(2026, 3, 2);
+        state_.next_block_id = 2;
+        state_.rows.at(0).topic = "kept";
+        lifecycle_.save_state();
+        const ProjectState untouched = state_;
+        c.before(lifecycle_);
+        const ProjectState before = state_;
+        const std::size_t undo_steps = lifecycle_.undo_stack().size();
+        EXPECT_THROW(c.fail(lifecycle_), std::out_of_range);
+        if (std::string(c.road) == "later drag step") {
+            // The gesture is taken back whole and is no undo step.
+            EXPECT_EQ(serialize_state(state_), serialize_state(untouched));
+            EXPECT_EQ(lifecycle_.undo_stack().size(), undo_steps - 1);
+            EXPECT_FALSE(lifecycle_.drag_recorded());
+        } else {
+            EXPECT_EQ(serialize_state(state_), serialize_state(before));
+            EXPECT_EQ(lifecycle_.undo_stack().size(), undo_steps);
+        }
+        // What the next change records is the state as it is now.
+        ASSERT_TRUE(rename_row("next"));
+        ASSERT_TRUE(lifecycle_.undo_last_action());
+        EXPECT_EQ(state_.rows.at(0).topic, before.rows.at(0).topic == "dragged"
+                                               ? untouched.rows.at(0).topic
+                                               : before.rows.at(0).topic);
+    }
 }
 
 TEST_F(Lifecycle, TwentyOneEditsUndoBackToTheStateAfterTheFirst) {
@@ -319,6 +402,76 @@ TEST_F(Lifecycle, RapidEditsEndWithTheNewestStateOnDiskAndExactUndoSteps) {
     ASSERT_TRUE(rename_row("after"));
     ASSERT_TRUE(lifecycle_.undo_last_action());
     EXPECT_EQ(state_.rows.at(0).topic, "outside the road");
+}
+
+// A save by hand and a save as come after every automatic write handed over before them: the
+// last write to land on the project file is never older than what the user saved.
+TEST_F(Lifecycle, ASaveByHandOrSaveAsLandsAfterTheAutomaticWritesBeforeIt) {
+    struct Case {
+        const char* name;
+        bool save_as;
+    };
+    for (const Case& c : {Case{"save by hand", false}, Case{"save as", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString name = c.save_as ? QStringLiteral("as.vt") : QStringLiteral("hand.vt");
+        open(name);
+        test::WriteGate gate(file_);
+        ASSERT_TRUE(rename_row("automatic 1"));
+        gate.wait_until_held();  // the writer thread is inside this write
+        ASSERT_TRUE(rename_row("automatic 2"));
+        ASSERT_TRUE(rename_row("automatic 3"));
+        lifecycle_.toggle_auto_save(false);
+        ASSERT_TRUE(rename_row("saved"));
+
+        const QString moved = path(QStringLiteral("moved/") + name);
+        std::future<bool> saved = std::async(std::launch::async, [&] {
+            return c.save_as ? lifecycle_.save_project_as(moved)
+                             : lifecycle_.save_current_project();
+        });
+        // Not a wait for an event: a save that does not wait for the held write ends at once.
+        EXPECT_EQ(saved.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+            << "the save did not wait for the automatic write under way";
+        gate.release();
+        ASSERT_TRUE(saved.get());
+        lifecycle_.wait_for_pending_write();
+        EXPECT_FALSE(gate.overlapped());
+        EXPECT_FALSE(lifecycle_.has_unsaved_changes());
+        // The automatic writes reached the file they were made for, the newest one last.
+        EXPECT_EQ((*read_back(name))["rows"][0]["topic"], c.save_as ? "automatic 3" : "saved");
+        if (c.save_as) {
+            EXPECT_EQ((*read_back(QStringLiteral("moved/") + name))["rows"][0]["topic"], "saved");
+        }
+        // The save was the last write of all.
+        const auto events = gate.events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().stage, ProjectFile::WriteStage::finished);
+        EXPECT_EQ(events.back().path, c.save_as ? moved : path(name));
+        EXPECT_EQ(events.back().thread, events[events.size() - 2].thread);
+        EXPECT_NE(events.back().thread, events.front().thread) << "by hand, not by the writer";
+    }
+}
+
+// With auto-save off an undo is a change like any other: after a save it marks the project
+// unsaved again, so closing asks.
+TEST_F(Lifecycle, AnUndoAfterASaveWithAutoSaveOffLeavesTheProjectUnsaved) {
+    open(QStringLiteral("plan.vt"), /*auto_save=*/false);
+    ASSERT_TRUE(rename_row("one"));
+    ASSERT_TRUE(rename_row("two"));
+    ASSERT_TRUE(lifecycle_.save_current_project());
+    ASSERT_FALSE(lifecycle_.has_unsaved_changes());
+    ASSERT_TRUE(lifecycle_.undo_last_action());
+    EXPECT_TRUE(lifecycle_.has_unsaved_changes());
+    EXPECT_TRUE(lifecycle_.unsaved_since());
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "two");
+    ASSERT_TRUE(lifecycle_.save_current_project());
+    EXPECT_EQ((*read_back(QStringLiteral("plan.vt")))["rows"][0]["topic"], "one");
+    // And a drag taken back is no change at all.
+    ASSERT_TRUE(lifecycle_.drag_step([](ProjectState& state) {
+        state.rows.at(0).topic = "dragged";
+        return true;
+    }));
+    ASSERT_TRUE(lifecycle_.revert_drag());
+    EXPECT_FALSE(lifecycle_.has_unsaved_changes());
 }
 
 TEST_F(Lifecycle, TheReaderRecordsAndSavesNothing) {

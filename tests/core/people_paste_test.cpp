@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -553,4 +555,48 @@ TEST(PeopleAwaitingTopic, AnUndoneCreationDoesNotLeaveItsIdAwaitingForTheNextBlo
     EXPECT_EQ(session.state().blocks.back().row, 3);
     EXPECT_EQ(topics(session.state()),
               (std::vector<std::string>{"Login", "", "Search", "Billing"}));
+}
+
+// Opening or replacing the project closes every question left open on the one before: the clone
+// offer, the paste's offers still to come and the overlap question name blocks of that project.
+TEST(PeoplePasteOps, OpeningAProjectDropsTheQuestionsLeftOpen) {
+    Json ship = people_block(1, 2, "2026-03-02", "2026-03-03", 0, 0, "B");
+    ship["text"] = "Ship";
+    Json test = people_block(2, 2, "2026-03-04", "2026-03-05", 0, 0, "B");
+    test["text"] = "Test";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString other = dir.filePath(QStringLiteral("other.vantrelle.json"));
+    ASSERT_TRUE(vantrelle::test::write_file(
+        other, QByteArray::fromStdString(project(Json::array({ship, test})).dump())));
+    for (const bool from_file : {false, true}) {
+        SCOPED_TRACE(from_file ? "open" : "open_data");
+        EditSession session(true, QDate(2026, 3, 1));
+        session.open_data(project(Json::array({ship, test})));
+        auto reports = run_ops(session, R"([
+            {"op": "people_copy_blocks", "ids": [1, 2]},
+            {"op": "people_paste", "team": "A", "dev": 1, "line": 0, "date": "2026-03-02"}])");
+        ASSERT_TRUE(reports[1]["pending"].contains("clone_offer"));
+        ASSERT_TRUE(session.block_edit_context().paste_clone_offers_next);
+        session.block_edit_context().pending_overlap = {1};
+        session.block_edit_context().pending_overlap_on_people = true;
+
+        if (from_file) {
+            std::string error;
+            ASSERT_TRUE(session.open(other, error)) << error;
+        } else {
+            session.open_data(project(Json::array({ship, test})));
+        }
+        const BlockEditContext& context = session.block_edit_context();
+        EXPECT_FALSE(context.pending_clone_offer);
+        EXPECT_FALSE(context.paste_clone_offers_next);
+        EXPECT_TRUE(context.pending_overlap.empty());
+        EXPECT_FALSE(context.pending_overlap_on_people);
+        EXPECT_FALSE(context.copy_buffer.empty()) << "the copy buffer outlives the project";
+        reports = run_ops(session, R"([{"op": "answer_clone_offer", "choice": "clone"},
+                                       {"op": "resolve_overlap", "choice": "replace"}])");
+        EXPECT_EQ(reports[0]["reason"], NO_CLONE_OFFER_REASON);
+        EXPECT_EQ(reports[1]["reason"], NO_OVERLAP_QUESTION_REASON);
+        EXPECT_EQ(session.state().blocks.size(), 2U);
+    }
 }

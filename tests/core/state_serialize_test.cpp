@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "test_support.h"
 
 using namespace vantrelle;
@@ -107,13 +109,12 @@ TEST(SerializeState, UndoSnapshotIsIndependentOfLaterEdits) {
     ProjectState state = restore_state(ProjectState{}, j(SMALL_PROJECT));
     const ProjectState before = state;
     const Json snapshot = serialize_state(state);
-    const Json copy = snapshot;
 
     state.default_team_tags.push_back("QA");
     state.blocks[0].text = "edited";
     state.blocks[0].people_assignments["UI"].line_index = 9;
     state.devs_list["UI"][0].line_count = 3;
-    EXPECT_EQ(snapshot, copy);
+    EXPECT_EQ(snapshot["blocks"][0]["text"], "Hub");
 
     const ProjectState undone = restore_state(state, snapshot);
     EXPECT_EQ(undone, before);
@@ -123,11 +124,20 @@ TEST(SerializeState, UndoSnapshotIsIndependentOfLaterEdits) {
 
 TEST(SerializeState, CreateBlockIdNeverReusesIds) {
     ProjectState state = restore_state(ProjectState{}, j(SMALL_PROJECT));
-    EXPECT_EQ(state.next_block_id, 5);
-    EXPECT_EQ(state.create_block_id(), 5);
-    EXPECT_EQ(state.create_block_id(), 6);
-    state.next_block_id = INT64_MAX;
-    EXPECT_EQ(state.create_block_id(), INT64_MAX);
+    ASSERT_EQ(state.next_block_id, 5);
+    const std::int64_t first = state.create_block_id();
+    const std::int64_t second = state.create_block_id();
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(second, 6);
+    // The last ids below the top, then none.
+    state.next_block_id = INT64_MAX - 2;
+    const std::int64_t last_but_one = state.create_block_id();
+    const std::int64_t last = state.create_block_id();
+    EXPECT_EQ(last_but_one, INT64_MAX - 2);
+    EXPECT_EQ(last, INT64_MAX - 1);
+    EXPECT_THROW(state.create_block_id(), std::length_error);
+    EXPECT_THROW(state.create_block_id(), std::length_error);
+    EXPECT_EQ(state.next_block_id, INT64_MAX);
 }
 
 TEST(InitialState, NewProjectHasTheSingleDefaultTeam) {

@@ -9,6 +9,7 @@
 
 #include <csignal>
 
+#include "core/app/editions.h"
 #include "core/app/fatal_signal_log.h"
 #include "core/app/stack_trace.h"
 #include "test_support.h"
@@ -16,6 +17,12 @@
 using namespace vantrelle;
 
 namespace {
+
+// The log's line naming the program, with the version the program reports.
+QString app_line(const char* edition) {
+    return QStringLiteral("app: Vantrelle ") + QString::fromLatin1(edition) + u' ' +
+           QString::fromLatin1(APP_VERSION.data(), static_cast<qsizetype>(APP_VERSION.size()));
+}
 
 QString separator() {
     return QString::fromLatin1(SUPPORT_LOG_SEPARATOR.data());
@@ -52,7 +59,7 @@ TEST(SupportLogEntry, HeaderLinesInOrderThenTrimmedTracebackAndEmptyLine) {
     const QStringList expected = {
         separator(),
         QStringLiteral("timestamp: 2026-03-09T14:05:07"),
-        QStringLiteral("app: Vantrelle Editor 0.9.0"),
+        app_line("Editor"),
         QStringLiteral("context: event_loop"),
         QStringLiteral("runtime: Qt 6.4.2"),
         QStringLiteral("platform: linux-x86_64"),
@@ -71,25 +78,25 @@ TEST(SupportLogEntry, EditionAndProjectLines) {
     struct Case {
         Edition edition;
         const char* project;
-        const char* app_line;
+        const char* app_edition;
         const char* loaded_line;
         const char* extension_line;
     };
     const Case cases[] = {
-        {READER_EDITION, "", "app: Vantrelle Reader 0.9.0", "project_loaded: no",
+        {READER_EDITION, "", "Reader", "project_loaded: no",
          "project_extension: none"},
-        {EDITOR_EDITION, "/plans/Roadmap.VT", "app: Vantrelle Editor 0.9.0", "project_loaded: yes",
+        {EDITOR_EDITION, "/plans/Roadmap.VT", "Editor", "project_loaded: yes",
          "project_extension: .vt"},
-        {EDITOR_EDITION, "/plans/old.Vantrelle.JSON", "app: Vantrelle Editor 0.9.0",
+        {EDITOR_EDITION, "/plans/old.Vantrelle.JSON", "Editor",
          "project_loaded: yes", "project_extension: .json"},
-        {EDITOR_EDITION, "/plans/noextension", "app: Vantrelle Editor 0.9.0", "project_loaded: yes",
+        {EDITOR_EDITION, "/plans/noextension", "Editor", "project_loaded: yes",
          "project_extension: none"},
     };
     for (const Case& c : cases) {
         SupportLogEntryInfo info = sample_info(QString::fromUtf8(c.project));
         info.edition = c.edition;
         const QStringList lines = build_support_log_entry(info, QStringLiteral("x")).split(u'\n');
-        EXPECT_EQ(lines.at(2), QString::fromUtf8(c.app_line)) << c.project;
+        EXPECT_EQ(lines.at(2), app_line(c.app_edition)) << c.project;
         EXPECT_EQ(lines.at(6), QString::fromUtf8(c.loaded_line)) << c.project;
         EXPECT_EQ(lines.at(7), QString::fromUtf8(c.extension_line)) << c.project;
     }
@@ -209,8 +216,9 @@ TEST(FatalSignalLogDeathTest, ASegmentationFaultAppendsOneEntry) {
     QTemporaryDir temp;
     const QString log_path = temp.filePath(QStringLiteral("vantrelle_support.log"));
     const QString header = QStringLiteral(
-        "app: Vantrelle Editor 0.9.0\ncontext: process\nruntime: Qt 6\nplatform: linux\n"
-        "project_loaded: no\nproject_extension: none\ntraceback:\n");
+        "%1\ncontext: process\nruntime: Qt 6\nplatform: linux\n"
+        "project_loaded: no\nproject_extension: none\ntraceback:\n")
+                             .arg(app_line("Editor"));
     EXPECT_DEATH(
         {
             prepare_fatal_signal_log(log_path, header);
@@ -222,7 +230,7 @@ TEST(FatalSignalLogDeathTest, ASegmentationFaultAppendsOneEntry) {
     EXPECT_EQ(lines.at(0), separator());
     EXPECT_TRUE(lines.at(1).startsWith(u"timestamp: 20")) << lines.at(1).toStdString();
     EXPECT_EQ(lines.at(1).size(), QStringLiteral("timestamp: 2026-03-09T14:05:07").size());
-    EXPECT_EQ(lines.at(2), QStringLiteral("app: Vantrelle Editor 0.9.0"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("Editor"));
     EXPECT_EQ(lines.at(8), QStringLiteral("traceback:"));
     EXPECT_EQ(lines.at(9), QStringLiteral("Fatal signal 11 (SIGSEGV)"));
 #endif

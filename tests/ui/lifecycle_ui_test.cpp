@@ -128,6 +128,25 @@ TEST_F(LifecycleUi, WithAutoSaveOffThreeChangesAreWrittenOnceBySaveAndClosingAsk
     EXPECT_TRUE(boxes(*window).boxes.empty());
 }
 
+// With auto-save off an undo after a save is an unsaved change: the save button wakes and
+// closing asks, with the undone state written on a yes.
+TEST_F(LifecycleUi, AnUndoAfterASaveWithAutoSaveOffIsAskedAboutOnClosing) {
+    const QString project = write_state(QStringLiteral("plan.vt"), new_state());
+    auto window = window_on(project, /*auto_save=*/false);
+    ASSERT_TRUE(edit(*window, "one"));
+    ASSERT_TRUE(edit(*window, "two"));
+    window->save_current_project();
+    ASSERT_FALSE(window->has_unsaved_changes());
+    window->undo_last_action();
+    EXPECT_TRUE(window->has_unsaved_changes());
+    EXPECT_FALSE(save_button_disabled(*window));
+    EXPECT_EQ(topic_in_file(project), "two");
+    boxes(*window).answer_yes = true;
+    EXPECT_TRUE(window->on_close());
+    ASSERT_EQ(boxes(*window).boxes.size(), 1U);
+    EXPECT_EQ(topic_in_file(project), "one");
+}
+
 TEST_F(LifecycleUi, TwentyOneChangesAndTwentyOneUndosLeaveTheStateAfterTheFirstChange) {
     const QString project = write_state(QStringLiteral("plan.vt"), new_state());
     auto window = window_on(project);

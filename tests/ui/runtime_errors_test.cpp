@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "core/app/editions.h"
 #include "core/app/support_log.h"
 #include "shell_fixture.h"
 #include "test_support.h"
@@ -55,9 +56,12 @@ TEST_F(RuntimeErrors, AFailingCommandWritesOneEntryShowsOneBoxAndTheWindowGoesOn
         const QStringList entries = log_entries(data_dir());
         ASSERT_EQ(entries.size(), 1);
         const QStringList lines = entries[0].split(u'\n');
-        EXPECT_EQ(lines.at(2), edition == EditionKind::Editor
-                                   ? QStringLiteral("app: Vantrelle Editor 0.9.0")
-                                   : QStringLiteral("app: Vantrelle Reader 0.9.0"));
+        EXPECT_EQ(lines.at(2),
+                  QStringLiteral("app: Vantrelle %1 %2")
+                      .arg(edition == EditionKind::Editor ? QStringLiteral("Editor")
+                                                          : QStringLiteral("Reader"),
+                           QString::fromLatin1(APP_VERSION.data(),
+                                               static_cast<qsizetype>(APP_VERSION.size()))));
         EXPECT_EQ(lines.at(3), QStringLiteral("context: event_loop"));
         EXPECT_EQ(lines.at(6), QStringLiteral("project_loaded: no"));
         EXPECT_EQ(lines.at(8), QStringLiteral("traceback:"));

@@ -53,7 +53,8 @@ QString ShellFixture::prefs_path() const {
 
 StartupEnvironment ShellFixture::environment() const {
     StartupEnvironment environment = StartupEnvironment::with_program_dir(
-        data_dir(), program_dir(), temp_.filePath(QStringLiteral("home")));
+        data_dir(), QCoreApplication::applicationDirPath(), temp_.filePath(QStringLiteral("home")));
+    environment.program_dir = program_dir();
     environment.maximize = false;
     return environment;
 }

@@ -50,13 +50,15 @@ private:
 
 enum class EditionKind { Editor, Reader };
 
-// A window in a throw-away data directory, with the program's data found beside the test binary.
+// A window in a throw-away data directory, with the program's catalogs and icons found beside the
+// test binary. The program folder itself is a throw-away one too: whatever a run of the program
+// left beside the binary (older preferences) does not reach the tests.
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override;
 
     QString data_dir() const { return temp_.filePath(QStringLiteral("data")); }
-    QString program_dir() const { return QCoreApplication::applicationDirPath(); }
+    QString program_dir() const { return temp_.filePath(QStringLiteral("program")); }
     QString path(const QString& name) const { return temp_.filePath(name); }
     QString prefs_path() const;
     StartupEnvironment environment() const;

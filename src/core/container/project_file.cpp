@@ -685,6 +685,18 @@ ProjectFile::WriteOutcome ProjectFile::write_packaged_to(
     if (path.isEmpty()) {
         return {false, "No project file is open."};
     }
+    if (write_hook_) {
+        write_hook_(WriteStage::started, path);
+    }
+    struct AnnounceEnd {
+        const WriteHook& hook;
+        const QString& path;
+        ~AnnounceEnd() {
+            if (hook) {
+                hook(WriteStage::finished, path);
+            }
+        }
+    } announce_end{write_hook_, path};
     const std::lock_guard<std::mutex> lock(write_mutex_);
     // What an interrupted save of this file left behind goes before the next one writes.
     remove_stale_save_leftovers(path);

@@ -123,6 +123,13 @@ public:
     std::size_t photo_prefix_builds() const;
     std::size_t kept_photo_bytes() const;
 
+    // Test seam: told on the writing thread when a container write begins (before it waits for
+    // another write of this object to end) and when it has ended, replaced or failed. A hook may
+    // block, to hold a write at its start. Set it while nothing is being written.
+    enum class WriteStage { started, finished };
+    using WriteHook = std::function<void(WriteStage stage, const QString& path)>;
+    void set_write_hook(WriteHook hook) { write_hook_ = std::move(hook); }
+
 private:
     // A photo as read from its file, with the SHA-256 that names its asset entry. Shared between
     // the photo cache and the write in progress, which never change it.
@@ -174,6 +181,7 @@ private:
     mutable std::mutex write_mutex_;
     std::map<ProjectFileKey, PhotoPtr> photo_cache_;
     ContainerEncoder encoder_;
+    WriteHook write_hook_;
 };
 
 }  // namespace vantrelle

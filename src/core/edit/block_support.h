@@ -23,12 +23,12 @@ std::optional<std::size_t> find_block_index(const ProjectState& state, std::int6
 std::vector<std::int64_t> existing_ids(const ProjectState& state,
                                        const std::vector<std::int64_t>& ids);
 
-// Whether count new blocks can still take ids of their own: the id counter stops at the largest
-// id, where a further block would repeat an id.
+// Whether count new blocks can still take ids of their own: ids stay below the largest 64-bit
+// integer, where the counter stops (ProjectState::create_block_id).
 inline bool block_ids_available(const ProjectState& state, std::size_t count) {
     return state.next_block_id > 0 &&
-           static_cast<std::uint64_t>(state.next_block_id) + count <
-               static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+           count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() -
+                                               state.next_block_id);
 }
 
 inline bool share_a_day(const Block& a, const Block& b) {

@@ -32,6 +32,15 @@ void EditSession::restore(const Json& data) {
     forget_gone_awaiting_blocks(state_, block_edits_.people_awaiting_initial_topic);
 }
 
+void EditSession::forget_open_questions() {
+    // Every question names blocks of the project it was asked about; the copy buffer stays.
+    block_edits_.pending_overlap.clear();
+    block_edits_.pending_overlap_on_people = false;
+    block_edits_.pending_clone_offer.reset();
+    block_edits_.paste_clone_offers_next.reset();
+    block_edits_.people_awaiting_initial_topic.clear();
+}
+
 bool EditSession::open(const QString& path, std::string& error) {
     const std::optional<Json> data = file_.read_project_state(path);
     if (!data) {
@@ -41,8 +50,7 @@ bool EditSession::open(const QString& path, std::string& error) {
     file_.set_current_project_path(QFileInfo(path).absoluteFilePath());
     environment_.external_base_dir = QFileInfo(path).absoluteDir().absolutePath();
     lifecycle_->start_project_history();
-    block_edits_.pending_overlap.clear();
-    block_edits_.people_awaiting_initial_topic.clear();
+    forget_open_questions();
     restore(*data);
     return true;
 }
@@ -50,8 +58,7 @@ bool EditSession::open(const QString& path, std::string& error) {
 void EditSession::open_data(const Json& data, const QString& base_dir) {
     environment_.external_base_dir = base_dir;
     lifecycle_->start_project_history();
-    block_edits_.pending_overlap.clear();
-    block_edits_.people_awaiting_initial_topic.clear();
+    forget_open_questions();
     restore(data);
 }
 

@@ -71,6 +71,9 @@ public:
 private:
     friend class HeadlessLifecycleHost;
     void restore(const Json& data);
+    // Opening or replacing the project closes the overlap question, the clone offer and a
+    // paste's queue of offers, and forgets the blocks awaiting a first topic.
+    void forget_open_questions();
 
     bool editor_enabled_;
     QDate today_;

@@ -66,10 +66,16 @@ void BackgroundWriter::submit(std::uint64_t ticket, const QString& path,
 void BackgroundWriter::enqueue(Job job) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!queue_.empty() && queue_.back().path == job.path) {
-            dropped_.push_back(std::move(queue_.back()));
-            queue_.pop_back();
-            ++states_dropped_;
+        // A waiting state of the same file is dropped wherever it waits: the newer one holds all
+        // of its changes. States of other files keep their places.
+        for (auto waiting = queue_.begin(); waiting != queue_.end();) {
+            if (waiting->path == job.path) {
+                dropped_.push_back(std::move(*waiting));
+                waiting = queue_.erase(waiting);
+                ++states_dropped_;
+            } else {
+                ++waiting;
+            }
         }
         queue_.push_back(std::move(job));
     }

@@ -19,7 +19,9 @@
 // Writes project containers on a thread of its own, so that an edit never waits for the disk.
 //
 // States are written in the order they were handed over; a state that is still waiting when a
-// newer one for the same file arrives is dropped, as the newer one holds all of its changes.
+// newer one for the same file arrives is dropped, as the newer one holds all of its changes, so
+// of the states of one file that wait together only the newest is written. A state is never
+// dropped for one of another file.
 // Every write stays atomic (temporary file, forced to disk, one rename), so whatever happens to
 // the process, the file holds an earlier or the newest state in full.
 namespace vantrelle {

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/app/date_range.h"
 #include "core/lifecycle/linked_paths.h"
@@ -93,11 +96,25 @@ EditResult ProjectLifecycle::drag_operation(const Operation& operation) {
 }
 
 bool ProjectLifecycle::apply_view_change(const Change& change) {
+    // A view change never touches the blocks, the bulk of a project: what it may have changed
+    // before a failure is put back from a copy of the rest, taken at every keystroke of a filter
+    // without a serialization.
+    std::vector<Block> blocks = std::exchange(state_.blocks, {});
+    std::optional<ProjectState> before;
+    try {
+        before.emplace(state_);
+    } catch (...) {
+        state_.blocks = std::move(blocks);
+        throw;
+    }
+    state_.blocks = std::move(blocks);
     bool changed = false;
     try {
         changed = change(state_);
     } catch (...) {
         forget_state_text();
+        before->blocks = std::move(state_.blocks);
+        state_ = std::move(*before);
         throw;
     }
     if (!changed) {
@@ -124,6 +141,12 @@ bool ProjectLifecycle::drag_step(const Change& change) {
         forget_state_text();
         if (snapshot) {
             host_.restore_undo_snapshot(parse_state_text(*snapshot));
+        } else if (drag_recorded_ && !undo_.empty()) {
+            // A step of a gesture under way: the whole gesture is taken back, as a gesture that
+            // came back to its start is, and leaves no undo step.
+            drag_recorded_ = false;
+            host_.restore_undo_snapshot(*undo_.pop());
+            forget_state_text();
         }
         throw;
     }
@@ -173,10 +196,15 @@ EditResult ProjectLifecycle::apply_follow_up(const Operation& operation) {
     if (!editor_enabled_) {
         return EditResult::refused(READER_REFUSAL_REASON);
     }
+    // The state before the answer, to put back should the answer fail halfway; after the
+    // gesture's save this is the text that save made.
+    const StateText before = current_state_text();
     EditResult result;
     try {
         result = operation(state_);
     } catch (...) {
+        forget_state_text();
+        host_.restore_undo_snapshot(parse_state_text(*before));
         forget_state_text();
         throw;
     }

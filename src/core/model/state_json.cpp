@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace vantrelle {
@@ -124,7 +125,9 @@ std::optional<std::set<int>> family_isolated_rows(const Json& data, const char* 
 }
 
 std::optional<Block> read_block(const Json& entry, const ProjectState& state,
-                                const QString& base_dir, std::int64_t& next_block_id) {
+                                const QString& base_dir, std::int64_t& next_block_id,
+                                bool& id_missing) {
+    id_missing = false;
     if (!entry.is_object()) {
         return std::nullopt;
     }
@@ -149,8 +152,12 @@ std::optional<Block> read_block(const Json& entry, const ProjectState& state,
     block.end = std::max(*start, *end);
 
     const auto id = read_int(member(entry, "id"));
-    block.id = id ? *id : next_block_id;
-    next_block_id = std::max(next_block_id, plus_one(block.id));
+    if (id || next_block_id < std::numeric_limits<std::int64_t>::max()) {
+        block.id = id ? *id : next_block_id;
+        next_block_id = std::max(next_block_id, plus_one(block.id));
+    } else {
+        id_missing = true;  // the counter is at the top: a free id is found once all are read
+    }
 
     block.text = read_text(member(entry, "text"));
     const Json& color = member(entry, "color");
@@ -176,12 +183,54 @@ std::optional<Block> read_block(const Json& entry, const ProjectState& state,
     return block;
 }
 
+// A repeated id would make parents ambiguous: the first block keeps it, a later one takes a
+// fresh id, as does a block read without one once the counter had reached the top. A fresh id
+// is the counter's while it is below the top (above every id read, so no other block is
+// renamed); after that the smallest positive id no block has. Ids read once are never given
+// again, and the top itself is never handed out.
+void give_blocks_unique_ids(std::vector<Block>& blocks, const std::vector<bool>& id_missing,
+                            std::int64_t& next_block_id) {
+    std::unordered_set<std::int64_t> in_use;
+    in_use.reserve(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!id_missing[i]) {
+            in_use.insert(blocks[i].id);
+        }
+    }
+    std::int64_t lowest_candidate = 1;
+    const auto fresh_id = [&] {
+        std::int64_t id = 0;
+        if (next_block_id < std::numeric_limits<std::int64_t>::max()) {
+            id = next_block_id++;
+        } else {
+            while (in_use.count(lowest_candidate) != 0) {
+                ++lowest_candidate;
+            }
+            id = lowest_candidate;
+        }
+        in_use.insert(id);
+        return id;
+    };
+    std::unordered_set<std::int64_t> kept;
+    kept.reserve(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (id_missing[i] || !kept.insert(blocks[i].id).second) {
+            blocks[i].id = fresh_id();
+            kept.insert(blocks[i].id);
+        }
+    }
+}
+
 }  // namespace
 
+// Ids stay below the largest 64-bit integer: once the counter has reached it no id is left, and
+// asking for one throws (every edit that makes blocks checks block_ids_available first and
+// refuses).
 std::int64_t ProjectState::create_block_id() {
-    const std::int64_t id = next_block_id;
-    next_block_id = plus_one(next_block_id);
-    return id;
+    if (next_block_id >= std::numeric_limits<std::int64_t>::max()) {
+        throw std::length_error("no block id left");
+    }
+    return next_block_id++;
 }
 
 std::string_view board_mode_text(BoardMode mode) {
@@ -1089,22 +1138,15 @@ ProjectState restore_state(const ProjectState& current, const Json& input,
     if (block_entries.is_array()) {
         state.blocks.reserve(block_entries.size());
         std::int64_t next_block_id = state.next_block_id;
+        std::vector<bool> id_missing;
         for (const auto& entry : block_entries) {
-            if (auto block = read_block(entry, state, base_dir, next_block_id)) {
+            bool missing = false;
+            if (auto block = read_block(entry, state, base_dir, next_block_id, missing)) {
                 state.blocks.push_back(std::move(*block));
+                id_missing.push_back(missing);
             }
         }
-        // A repeated id would make parents ambiguous: the first block keeps it, a later one
-        // takes a fresh id (above every id read, so no other block is renamed).
-        std::unordered_set<std::int64_t> seen_ids;
-        seen_ids.reserve(state.blocks.size());
-        for (auto& block : state.blocks) {
-            if (!seen_ids.insert(block.id).second) {
-                block.id = next_block_id;
-                next_block_id = plus_one(next_block_id);
-                seen_ids.insert(block.id);
-            }
-        }
+        give_blocks_unique_ids(state.blocks, id_missing, next_block_id);
         state.next_block_id = next_block_id;
     }
     sanitize_block_dependencies(state, ext.existing_external_dependency_refs(state));
