@@ -404,7 +404,9 @@ void layout_topic_lines(const TopicsLayoutInput& input, const std::vector<int>& 
                                     drag.target != drag.source &&
                                     state.rows[static_cast<std::size_t>(drag.target)].is_group;
             if (row == drag.source && !record.is_group && over_group) {
-                line.number_text = "+";
+                // assign() rather than operator= from a literal, which GCC 12 at -O2 misreads
+                // as an overlapping copy (-Wrestrict).
+                line.number_text.assign(1, '+');
                 line.number_point_size = DRAG_INTO_GROUP_POINT_SIZE;
             }
         }
