@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace vantrelle {
 
@@ -378,7 +379,8 @@ ContainerBytes ContainerEncoder::encode(const std::vector<ContainerAsset>& asset
         throw std::length_error("The project is too large to be saved.");
     }
 
-    const std::string manifest_text = project_manifest_text(hex_digest(digest.get()));
+    std::string payload_hash = hex_digest(digest.get());
+    const std::string manifest_text = project_manifest_text(payload_hash);
     out.manifest.clear();
     Deflater manifest_deflater;
     manifest_deflater.start(Deflater::Framing::raw);
@@ -424,6 +426,7 @@ ContainerBytes ContainerEncoder::encode(const std::vector<ContainerAsset>& asset
     ContainerBytes bytes;
     bytes.pieces = {out.manifest_header, out.manifest,     out.payload_header,
                     kept.entry_bytes,    out.payload_tail, out.directory};
+    bytes.payload_hash = std::move(payload_hash);
     return bytes;
 }
 

@@ -31,6 +31,8 @@ struct ContainerAsset {
 // next use.
 struct ContainerBytes {
     std::vector<std::string_view> pieces;
+    // The payload's SHA-256 as the manifest states it (lower-case hexadecimal).
+    std::string payload_hash;
     std::size_t size() const;
     std::string joined() const;
 };

@@ -6,6 +6,7 @@
 #include "core/container/leftovers.h"
 #include "core/container/project_container_constants.h"
 #include "core/container/project_envelope.h"
+#include "core/container/project_file_stamp.h"
 #include "core/container/project_read_error.h"
 #include "core/container/zip_archive.h"
 #include "core/model/json_read.h"
@@ -116,6 +117,12 @@ ProjectFile::ProjectFile(bool editor_enabled) : editor_enabled_(editor_enabled) 
 
 void ProjectFile::set_current_project_path(const QString& path) {
     current_project_path_ = path;
+    // Opening a project reads its file and then makes it the current one: the version read is
+    // what its next write must find on disk.
+    if (last_read_ && !path.isEmpty() && last_read_->first == comparable_project_path(path)) {
+        set_known_file(last_read_->first, last_read_->second);
+    }
+    last_read_.reset();
     // Opening a project in the Editor clears what an interrupted save of it left behind; the
     // Reader leaves the folder as it is.
     if (editor_enabled_ && !path.isEmpty()) {
@@ -129,6 +136,7 @@ ProjectFile::~ProjectFile() {
 
 std::optional<Json> ProjectFile::read_project_state(const QString& path) {
     last_project_read_error_.clear();
+    last_read_.reset();
     try {
         if (has_zip_end_record(path)) {
             return read_packaged_project_state(path);
@@ -150,6 +158,8 @@ std::optional<Json> ProjectFile::read_project_state(const QString& path) {
 }
 
 Json ProjectFile::read_plain_project_state(const QString& path) {
+    // Taken before the bytes: a file replaced while it is read is then found changed later.
+    const std::optional<ProjectFileKey> key = get_project_read_cache_key(path);
     // Plain projects have no stated limit; the container's total limit keeps a stray huge file
     // from being pulled into memory.
     const std::string text = read_file_bytes(path, PROJECT_ARCHIVE_MAX_TOTAL_SIZE);
@@ -160,7 +170,11 @@ Json ProjectFile::read_plain_project_state(const QString& path) {
     if (!parsed.value->is_object()) {
         throw ProjectReadError("Invalid project data.");
     }
-    return resolve_legacy_project_image_paths(*parsed.value, path);
+    Json state = resolve_legacy_project_image_paths(*parsed.value, path);
+    if (key) {
+        note_read(*key, {});
+    }
+    return state;
 }
 
 namespace {
@@ -403,13 +417,15 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
         throw ProjectReadError("Cannot examine \"" + path.toStdString() + "\".");
     }
     if (const auto cached = read_cache_.find(*key); cached != read_cache_.end()) {
-        return cached->second;
+        note_read(*key, cached->second.stated_hash);
+        return cached->second.state;
     }
 
     const ZipReader zip(path);
     check_archive_entries(zip);
-    const Json manifest =
-        parse_or_throw(zip.read(PROJECT_MANIFEST_ENTRY, PROJECT_ARCHIVE_MAX_ENTRY_SIZE));
+    const std::string manifest_bytes =
+        zip.read(PROJECT_MANIFEST_ENTRY, PROJECT_ARCHIVE_MAX_ENTRY_SIZE);
+    const Json manifest = parse_or_throw(manifest_bytes);
     if (!manifest.is_object()) {
         throw ProjectReadError("Invalid project manifest.");
     }
@@ -433,7 +449,9 @@ Json ProjectFile::read_packaged_project_state(const QString& path) {
 
     // Only a successful read touches the cache: older reads of the same file go now.
     std::erase_if(read_cache_, [&](const auto& entry) { return entry.first.path == key->path; });
-    read_cache_.emplace(*key, state);
+    std::string stated_hash = stated_project_hash(manifest, manifest_bytes);
+    read_cache_.emplace(*key, CachedRead{state, stated_hash});
+    note_read(*key, std::move(stated_hash));
     return state;
 }
 
@@ -656,8 +674,10 @@ bool ProjectFile::write_state_to_current_project(const Json& state) {
         last_project_write_error_ = "No project file is open.";
         return false;
     }
+    last_write_changed_underneath_ = false;
     WriteOutcome outcome = write_state_to(current_project_path_, state);
     if (!outcome.written) {
+        last_write_changed_underneath_ = outcome.changed_underneath;
         last_project_write_error_ = std::move(outcome.error);
         return false;
     }
@@ -725,6 +745,19 @@ ProjectFile::WriteOutcome ProjectFile::write_packaged_to(
                                QDir::toNativeSeparators(folder).toStdString() + "': " + reason +
                                "."};
         }
+        // Asked as late as possible, just before the file is replaced: whether what is there is
+        // still the version this object read or wrote. Someone else's newer version stays.
+        if (const auto known = known_file(comparable_project_path(path))) {
+            const std::optional<ProjectFileStamp> now = read_project_file_stamp(path);
+            if (now && !is_same_project_file(*known, *now)) {
+                QFile::remove(temp);
+                return {false,
+                        "'" + QDir::toNativeSeparators(target.absoluteFilePath()).toStdString() +
+                            "' was changed by someone else since it was last opened or saved "
+                            "here; it was not overwritten.",
+                        true};
+            }
+        }
         if (::rename(QFile::encodeName(temp).constData(),
                      QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
             const std::string reason = std::strerror(errno);
@@ -733,12 +766,60 @@ ProjectFile::WriteOutcome ProjectFile::write_packaged_to(
                                QDir::toNativeSeparators(target.absoluteFilePath()).toStdString() +
                                "': " + reason + "."};
         }
+        // This version is the one the next write expects. The hash is the one written, so a
+        // version put there by someone else right after the rename still differs from it.
+        if (const std::optional<ProjectFileKey> written = get_project_read_cache_key(path)) {
+            set_known_file(written->path, ProjectFileStamp{written->size, written->mtime_ns,
+                                                           archive.payload_hash});
+        } else {
+            forget_known_file(path);
+        }
     } catch (const std::exception& error) {
         QFile::remove(temp);
         return {false, error.what()};
     }
     sync_folder(folder);
     return {true, {}};
+}
+
+void ProjectFile::note_read(const ProjectFileKey& key, std::string stated_hash) {
+    last_read_.emplace(key.path, ProjectFileStamp{key.size, key.mtime_ns, std::move(stated_hash)});
+}
+
+std::optional<ProjectFileStamp> ProjectFile::known_file(const QString& comparable_path) const {
+    const std::lock_guard<std::mutex> lock(known_files_mutex_);
+    const auto found = known_files_.find(comparable_path);
+    if (found == known_files_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void ProjectFile::set_known_file(const QString& comparable_path,
+                                 std::optional<ProjectFileStamp> stamp) {
+    const std::lock_guard<std::mutex> lock(known_files_mutex_);
+    if (stamp) {
+        known_files_[comparable_path] = std::move(*stamp);
+    } else {
+        known_files_.erase(comparable_path);
+    }
+}
+
+bool ProjectFile::changed_underneath(const QString& path) const {
+    const auto known = known_file(comparable_project_path(path));
+    if (!known) {
+        return false;
+    }
+    const std::optional<ProjectFileStamp> now = read_project_file_stamp(path);
+    return now && !is_same_project_file(*known, *now);
+}
+
+void ProjectFile::accept_file_on_disk(const QString& path) {
+    set_known_file(comparable_project_path(path), read_project_file_stamp(path));
+}
+
+void ProjectFile::forget_known_file(const QString& path) {
+    set_known_file(comparable_project_path(path), std::nullopt);
 }
 
 void ProjectFile::invalidate_project_read_cache(const QString& path) {

@@ -11,11 +11,13 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/container/container_encoder.h"
+#include "core/container/project_file_stamp.h"
 
 // The project file: one reader for the three forms (signed version 3 container, older hashed zip
 // container, plain JSON project) and the one writer (always a version 3 container). The reader
@@ -26,6 +28,11 @@
 // last_project_read_error(); a failed read changes neither cache. Photos packed in a container
 // are unpacked into temporary "vantrelle_assets_…" directories that live until
 // remove_project_asset_dirs() or the destruction of this object.
+//
+// The writer never overwrites a version of a file it has not seen: it keeps the stamp of each
+// file as this object last wrote it, and of the open project as it was read, and refuses a write
+// when the file on disk is another version by then (saved meanwhile by another window or
+// person). Only accept_file_on_disk (the user chose to overwrite) lets such a write through.
 namespace vantrelle {
 
 // (resolved path in its comparable form, modification time in ns, size in bytes).
@@ -71,6 +78,8 @@ public:
 
     // The path the writer writes to; empty when the project has never been saved.
     // In the Editor, also removes the stale temporary files of interrupted saves of that file.
+    // When the last read was of this file, the version read becomes the one the next write
+    // expects to find there.
     void set_current_project_path(const QString& path);
     const QString& current_project_path() const { return current_project_path_; }
 
@@ -89,6 +98,9 @@ public:
     struct WriteOutcome {
         bool written = false;
         std::string error;  // why not, in English
+        // Not written because the file on disk is no longer the version last read or written
+        // here; it was left as it is.
+        bool changed_underneath = false;
     };
     WriteOutcome write_state_to(const QString& path, const nlohmann::json& state);
 
@@ -104,6 +116,19 @@ public:
     };
     using ProjectTextMaker = std::function<std::string(const ProjectTextRequest&)>;
     WriteOutcome write_project_text_to(const QString& path, const ProjectTextMaker& make_text);
+
+    // Whether the last write_state_to_current_project failed because the file had changed
+    // underneath.
+    bool last_write_changed_underneath() const { return last_write_changed_underneath_; }
+    // Whether the file at path is another version than the one last read (as the open project)
+    // or written here. False when no version is known or the file is gone.
+    bool changed_underneath(const QString& path) const;
+    // The file as it is on disk now becomes the version the next write expects (the user chose
+    // to overwrite it, or to keep reading the version shown).
+    void accept_file_on_disk(const QString& path);
+    // No version of path is expected any more: the next write replaces whatever is there (a
+    // file chosen in a save dialog, which asked).
+    void forget_known_file(const QString& path);
 
     // Forgets cached reads of that file.
     void invalidate_project_read_cache(const QString& path);
@@ -171,11 +196,29 @@ private:
     // A photo through the photo cache; nothing when the file cannot be read.
     PhotoPtr photo_bytes(const QString& photo);
 
+    // The stamp of the file as the last successful read found it, by comparable path.
+    void note_read(const ProjectFileKey& key, std::string stated_hash);
+    // The version expected at path before a write: nothing when none is known.
+    std::optional<ProjectFileStamp> known_file(const QString& comparable_path) const;
+    void set_known_file(const QString& comparable_path, std::optional<ProjectFileStamp> stamp);
+
+    // A state read from a container, with the hash its manifest stated.
+    struct CachedRead {
+        nlohmann::json state;
+        std::string stated_hash;
+    };
+
     bool editor_enabled_;
     QString current_project_path_;
     std::string last_project_read_error_;
     std::string last_project_write_error_;
-    std::map<ProjectFileKey, nlohmann::json> read_cache_;
+    bool last_write_changed_underneath_ = false;
+    std::map<ProjectFileKey, CachedRead> read_cache_;
+    std::optional<std::pair<QString, ProjectFileStamp>> last_read_;
+    // By comparable path, the version of each file last read (as the open project) or written;
+    // the writer thread consults and updates it, so it has its own lock.
+    mutable std::mutex known_files_mutex_;
+    std::map<QString, ProjectFileStamp> known_files_;
     std::vector<QString> asset_dirs_;
     // The writer's side: photos read for packaging and the compressed photos of the last write.
     mutable std::mutex write_mutex_;

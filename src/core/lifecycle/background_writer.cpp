@@ -151,10 +151,12 @@ void BackgroundWriter::run() {
                         return serialize_state_text(*job.records, options);
                     });
                 result.written = outcome.written;
+                result.changed_underneath = outcome.changed_underneath;
                 result.error = std::move(outcome.error);
             } else {
                 ProjectFile::WriteOutcome outcome = file_.write_state_to(job.path, *job.state);
                 result.written = outcome.written;
+                result.changed_underneath = outcome.changed_underneath;
                 result.error = std::move(outcome.error);
             }
         } catch (const std::exception& error) {

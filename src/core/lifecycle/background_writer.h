@@ -51,6 +51,8 @@ public:
         QString path;
         bool written = false;
         std::string error;  // why not, in English
+        // Not written: the file had become another version than the one last read or written.
+        bool changed_underneath = false;
     };
 
     // notify is called on the writer thread after each write, once its result can be taken.

@@ -278,8 +278,10 @@ bool ProjectLifecycle::write_state_to_current_project() {
     // An earlier automatic write must not land after this one.
     wait_for_pending_write();
     if (!file_.write_state_to_current_project(serialize_state(state_))) {
+        file_changed_underneath_ = file_.last_write_changed_underneath();
         return false;
     }
+    file_changed_underneath_ = false;
     clear_unsaved_mark();
     if (auto_save_failure_reported_) {
         auto_save_failure_reported_ = false;
@@ -317,14 +319,19 @@ void ProjectLifecycle::apply_write_result(const BackgroundWriter::Result& result
         return;  // a project that is no longer open (its end waited for the write)
     }
     if (!result.written) {
-        // The change is in memory only: keep it marked so closing asks, and say so once.
+        // The change is in memory only: keep it marked so closing asks, and say so once; again
+        // when the cause becomes another version on disk, as that asks the user to choose.
         mark_project_dirty_at(result.ticket);
-        if (!auto_save_failure_reported_) {
+        const bool newly_changed_underneath =
+            result.changed_underneath && !file_changed_underneath_;
+        file_changed_underneath_ = result.changed_underneath;
+        if (!auto_save_failure_reported_ || newly_changed_underneath) {
             auto_save_failure_reported_ = true;
             host_.show_auto_save_failure(result.path, QString::fromStdString(result.error));
         }
         return;
     }
+    file_changed_underneath_ = false;
     // Changes made after this state was handed over (auto-save switched off meanwhile) stay
     // marked.
     if (!unsaved_changes_ || dirty_ticket_ <= result.ticket) {
@@ -366,6 +373,16 @@ bool ProjectLifecycle::save_current_project() {
     return write_state_to_current_project();
 }
 
+bool ProjectLifecycle::overwrite_changed_file() {
+    if (!editor_enabled_ || !has_project()) {
+        return false;
+    }
+    // Writes still queued were refused as well; they end before the other version is taken.
+    wait_for_pending_write();
+    file_.accept_file_on_disk(file_.current_project_path());
+    return write_state_to_current_project();
+}
+
 bool ProjectLifecycle::save_project_as(const QString& new_path) {
     if (!editor_enabled_ || !has_project() || new_path.isEmpty()) {
         return false;
@@ -379,6 +396,11 @@ bool ProjectLifecycle::save_project_as(const QString& new_path) {
     const LinkedPaths previous = capture_linked_paths(state_);
     apply_linked_paths(state_, rebase_linked_paths(previous, old_dir, new_dir));
     file_.set_current_project_path(new_path);
+    // Another file was chosen in a dialog that asked before replacing it; saved onto itself,
+    // the project's file stays guarded like any save.
+    if (comparable_project_path(new_path) != comparable_project_path(old_path)) {
+        file_.forget_known_file(new_path);
+    }
     if (!write_state_to_current_project()) {
         file_.set_current_project_path(old_path);
         apply_linked_paths(state_, previous);
@@ -405,6 +427,7 @@ void ProjectLifecycle::start_project_history() {
     drag_recorded_ = false;
     unsaved_changes_ = false;
     unsaved_since_.reset();
+    file_changed_underneath_ = false;
     if (auto_save_failure_reported_) {
         auto_save_failure_reported_ = false;
         host_.hide_auto_save_failure();

@@ -24,6 +24,10 @@
 // closing asks, and the window is told once (until a later write succeeds) so it can say which
 // file could not be written and why.
 //
+// No write, automatic or by hand, replaces a version of the file saved meanwhile by someone else
+// (ProjectFile refuses it): the write fails as any other, file_changed_underneath() says why, and
+// the window offers to reload, to save elsewhere, or overwrite_changed_file().
+//
 // Automatic writes happen on a writer thread: an edit serializes the state once, keeps that text
 // as the next edit's undo snapshot and hands the state over. What the writes report comes back to
 // this object's thread through its event loop (or wait_for_pending_write), and only then touches
@@ -125,6 +129,19 @@ public:
     void collect_write_results();
     // The save button: only with a project and auto-save off. False when the write failed.
     bool save_current_project();
+    // Whether the last write failed because the file on disk had become another version since
+    // it was read or written here; lowered by a write that succeeds and by opening a project.
+    bool file_changed_underneath() const { return file_changed_underneath_; }
+    // The user chose to replace the other version: the file as it is now is taken as seen and
+    // the project is written over it. False when that write failed too.
+    bool overwrite_changed_file();
+    // The window's notice of another version on disk was closed with the conflict unresolved:
+    // the next write it refuses is reported again.
+    void changed_file_notice_closed() {
+        if (file_changed_underneath_) {
+            auto_save_failure_reported_ = false;
+        }
+    }
     // Writes the project under new_path with its linked paths re-based to the new folder. On
     // failure the path, the linked paths and the unsaved mark stay as they were.
     bool save_project_as(const QString& new_path);
@@ -190,6 +207,7 @@ private:
     bool drag_recorded_ = false;
     bool restoring_ = false;
     bool auto_save_failure_reported_ = false;
+    bool file_changed_underneath_ = false;
     // The compact text of state_, kept while the lifecycle knows the state has not changed since
     // it was made; empty otherwise.
     StateText current_text_;

@@ -344,7 +344,7 @@ bool VantrelleApp::on_close() {
                 t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
             if (save && !lifecycle_->write_state_to_current_project()) {
                 // Nothing may be lost: the window stays open with the changes.
-                message_boxes_->show_error(this, t("save_project_as"), t("save_error"));
+                report_save_failure(t("save_project_as"));
                 return false;
             }
         }
@@ -384,6 +384,7 @@ void VantrelleApp::on_app_focus_in() {
         modal->raise();
         modal->activateWindow();
     }
+    offer_reload_of_changed_file();
 }
 
 // ---- window content ----

@@ -129,6 +129,14 @@ public:
     bool is_block_text_editor_open() const;
     // The notice of a failed automatic save while it is shown, else null.
     SaveFailureNotice* save_failure_notice() const;
+    // A save found another version of the file on disk (saved by someone else meanwhile) and
+    // left it; the notice offers these (vantrelle_app_lifecycle.cpp).
+    // Reload: once the user confirmed that the changes made here are dropped, reads the file.
+    bool reload_project_from_disk();
+    // Overwrite: writes this window's project over the other version.
+    void overwrite_changed_project_file();
+    // The Reader, when its window comes forward: asks whether to reload a file that changed.
+    void offer_reload_of_changed_file();
     MissingProjectPopup* missing_project_popup() const;
 
     // Start-up pop-ups. Which one is scheduled, and which have run.
@@ -388,6 +396,9 @@ private:
     // Before another project replaces this one: asks whether to write unsaved changes. False when
     // the user wanted them written and the write failed, so the project must stay.
     bool confirm_replacing_project();
+    // A save by hand failed: an error box, or the choices when the file changed underneath.
+    void report_save_failure(const QString& title);
+    void show_changed_file_choices(const QString& title);
     FileDialogRequest project_file_dialog(std::string_view title_key,
                                           const QString& start_dir = {}) const;
 
@@ -457,6 +468,7 @@ private:
     QCheckBox* auto_save_checkbox_ = nullptr;
     std::vector<QCheckBox*> view_toggles_;
     QPointer<SaveFailureNotice> save_failure_notice_;
+    bool reload_offer_open_ = false;
     QPointer<MissingProjectPopup> missing_project_popup_;
     std::unique_ptr<WorkspacePhotoFolder> workspace_photos_;
     QPointer<WorkspaceImportChoicePopup> workspace_import_popup_;

@@ -3,6 +3,7 @@
 // window. The rules themselves (the edit road, saving, the unsaved mark, undo, re-basing linked
 // paths) are ProjectLifecycle's, in the core.
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -139,7 +140,7 @@ bool VantrelleApp::confirm_replacing_project() {
         this, t("unsaved_changes_title"),
         t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
     if (save && !lifecycle_->write_state_to_current_project()) {
-        message_boxes_->show_error(this, t("save_error_title"), t("save_error"));
+        report_save_failure(t("save_error_title"));
         return false;
     }
     return true;
@@ -190,7 +191,7 @@ void VantrelleApp::save_current_project() {
         return;
     }
     if (!lifecycle_->save_current_project()) {
-        message_boxes_->show_error(this, t("save_error_title"), t("save_error"));
+        report_save_failure(t("save_error_title"));
     }
 }
 
@@ -208,7 +209,7 @@ void VantrelleApp::save_project_as() {
     missing_project_path_.clear();
     if (!lifecycle_->save_project_as(path)) {
         // The lifecycle put back the previous name and links.
-        message_boxes_->show_error(this, t("save_error_title"), t("save_error"));
+        report_save_failure(t("save_error_title"));
         return;
     }
     set_current_project_path(path);
@@ -303,6 +304,10 @@ void VantrelleApp::save_status_changed() {
 }
 
 void VantrelleApp::show_auto_save_failure(const QString& project_path, const QString& reason) {
+    if (lifecycle_->file_changed_underneath()) {
+        show_changed_file_choices(t("auto_save_failed_title"));
+        return;
+    }
     hide_auto_save_failure();
     save_failure_notice_ = SaveFailureNotice::show_notice(
         this, t("auto_save_failed_title"),
@@ -313,7 +318,76 @@ void VantrelleApp::show_auto_save_failure(const QString& project_path, const QSt
 
 void VantrelleApp::hide_auto_save_failure() {
     if (save_failure_notice_) {
+        // Closed because the failure is over, not by the user.
+        save_failure_notice_->disconnect(this);
         save_failure_notice_->close();
+    }
+}
+
+// ---- another version of the file on disk ----
+
+void VantrelleApp::report_save_failure(const QString& title) {
+    if (lifecycle_->file_changed_underneath()) {
+        show_changed_file_choices(title);
+    } else {
+        message_boxes_->show_error(this, title, t("save_error"));
+    }
+}
+
+void VantrelleApp::show_changed_file_choices(const QString& title) {
+    hide_auto_save_failure();
+    save_failure_notice_ = SaveFailureNotice::show_choices(
+        this, title,
+        t("file_changed_message", {{"file", QDir::toNativeSeparators(current_project_path_)}}),
+        {{t("file_changed_reload"), [this] { reload_project_from_disk(); }},
+         {t("save_project_as"), [this] { save_project_as(); }},
+         {t("file_changed_overwrite"), [this] { overwrite_changed_project_file(); }}});
+    connect(save_failure_notice_, &QDialog::finished, this,
+            [this] { lifecycle_->changed_file_notice_closed(); });
+}
+
+bool VantrelleApp::reload_project_from_disk() {
+    if (current_project_path_.isEmpty()) {
+        return false;
+    }
+    lifecycle_->wait_for_pending_write();
+    const QString path = current_project_path_;
+    if (is_editor_enabled() && lifecycle_->has_unsaved_changes() &&
+        !message_boxes_->ask_ok_cancel(
+            this, t("file_changed_title"),
+            t("file_changed_reload_confirm", {{"file", QDir::toNativeSeparators(path)}}))) {
+        return false;
+    }
+    close_inline_editors(false);
+    // The other version may have the size and time of the one cached.
+    project_file_.invalidate_project_read_cache(path);
+    return load_project_from_path(path, true, true);
+}
+
+void VantrelleApp::overwrite_changed_project_file() {
+    if (!lifecycle_->overwrite_changed_file()) {
+        report_save_failure(t("save_error_title"));
+    }
+}
+
+void VantrelleApp::offer_reload_of_changed_file() {
+    // Never over another question, which has the user's attention.
+    if (!is_reader_mode() || current_project_path_.isEmpty() || reload_offer_open_ ||
+        QApplication::activeModalWidget() != nullptr ||
+        !project_file_.changed_underneath(current_project_path_)) {
+        return;
+    }
+    reload_offer_open_ = true;
+    const bool reload = message_boxes_->ask_yes_no(
+        this, t("file_changed_title"),
+        t("file_changed_reader_message",
+          {{"file", QDir::toNativeSeparators(current_project_path_)}}));
+    reload_offer_open_ = false;
+    if (reload) {
+        reload_project_from_disk();
+    } else {
+        // Not asked again for this version; a later one asks anew.
+        project_file_.accept_file_on_disk(current_project_path_);
     }
 }
 
