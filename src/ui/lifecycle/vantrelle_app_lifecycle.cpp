@@ -353,7 +353,7 @@ bool VantrelleApp::reload_project_from_disk() {
     lifecycle_->wait_for_pending_write();
     const QString path = current_project_path_;
     if (is_editor_enabled() && lifecycle_->has_unsaved_changes() &&
-        !message_boxes_->ask_ok_cancel(
+        !message_boxes_->ask_yes_no(
             this, t("file_changed_title"),
             t("file_changed_reload_confirm", {{"file", QDir::toNativeSeparators(path)}}))) {
         return false;
