@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "core/container/project_codec.h"
 #include "core/container/project_file.h"
+#include "core/container/project_file_stamp.h"
 #include "core/container/zip_archive.h"
 #include "project_generator.h"
 
@@ -98,6 +99,16 @@ void BM_ContainerWrite(benchmark::State& bench) {
     report_sizes(bench);
 }
 BENCHMARK(BM_ContainerWrite)->Unit(benchmark::kMillisecond)->Apply(with_min_max);
+
+// What each write pays to find out whether the file on disk is still the version it last read
+// or wrote (its stamp: size, time and the manifest's stated hash); BM_ContainerWrite includes it.
+void BM_ContainerStamp(benchmark::State& bench) {
+    Fixture& f = fixture();
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(read_project_file_stamp(f.project));
+    }
+}
+BENCHMARK(BM_ContainerStamp)->Unit(benchmark::kMicrosecond)->Apply(with_min_max);
 
 void BM_ContainerReadCold(benchmark::State& bench) {
     Fixture& f = fixture();
