@@ -184,7 +184,9 @@ const Edit EDITS[] = {
          const std::int64_t parent = block.id;
          block.id = 100000 + static_cast<std::int64_t>(f.state.blocks.size());
          block.clone_group_id = nullptr;
-         block.depends_on = {DependencyEntry{parent}};
+         DependencyEntry entry;
+         entry.parent_id = parent;
+         block.depends_on = {entry};
          block.start = block.start.addDays(20);
          block.end = block.end.addDays(25);
          f.state.blocks.insert(f.state.blocks.begin() + 3, block);
