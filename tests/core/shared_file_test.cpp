@@ -83,11 +83,16 @@ struct Desk {
         return true;
     }
 
-    bool rename(const std::string& topic) {
-        const bool changed = lifecycle.apply_edit([&](ProjectState& s) {
+    // An edit whose automatic write goes to the writer thread, not waited for.
+    bool hand_over(const std::string& topic) {
+        return lifecycle.apply_edit([&](ProjectState& s) {
             s.rows.at(0).topic = topic;
             return true;
         });
+    }
+    // The same, its write waited for and reported.
+    bool rename(const std::string& topic) {
+        const bool changed = hand_over(topic);
         lifecycle.wait_for_pending_write();
         return changed;
     }
@@ -312,10 +317,7 @@ TEST_F(SharedFile, AVersionThatLandsWhileAWriteIsUnderWayIsNotOverwritten) {
     Desk desk;
     ASSERT_TRUE(desk.open(plan_));
     test::WriteGate gate(desk.file);
-    ASSERT_TRUE(desk.lifecycle.apply_edit([](ProjectState& s) {
-        s.rows.at(0).topic = "mine";
-        return true;
-    }));
+    ASSERT_TRUE(desk.hand_over("mine"));
     gate.wait_until_held();
     replace_plan("landed meanwhile");
     gate.release();
@@ -333,16 +335,10 @@ TEST_F(SharedFile, AWindowsOwnWritesAreNeverAChangeUnderneath) {
     // The writer's queue: a write held at its start, newer states queued and dropped behind it.
     {
         test::WriteGate gate(desk.file);
-        ASSERT_TRUE(desk.lifecycle.apply_edit([](ProjectState& s) {
-            s.rows.at(0).topic = "queued 1";
-            return true;
-        }));
+        ASSERT_TRUE(desk.hand_over("queued 1"));
         gate.wait_until_held();
         for (int i = 2; i <= 5; ++i) {
-            ASSERT_TRUE(desk.lifecycle.apply_edit([i](ProjectState& s) {
-                s.rows.at(0).topic = "queued " + std::to_string(i);
-                return true;
-            }));
+            ASSERT_TRUE(desk.hand_over("queued " + std::to_string(i)));
         }
         gate.release();
         desk.lifecycle.wait_for_pending_write();
