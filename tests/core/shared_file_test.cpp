@@ -311,8 +311,8 @@ TEST_F(SharedFile, AFileReplacedBetweenTwoEditsIsFoundOnlyWhenItHoldsAnotherVers
     }
 }
 
-// The late check: another version that lands while this window's write is already under way
-// (packaged, being written) is still found before the rename.
+// Another version that lands after this window's write has started (held at its start by the
+// writer's seam) is still found: the check is made just before the rename.
 TEST_F(SharedFile, AVersionThatLandsWhileAWriteIsUnderWayIsNotOverwritten) {
     Desk desk;
     ASSERT_TRUE(desk.open(plan_));
