@@ -685,7 +685,8 @@ void check_invariants(const ProjectState& state) {
             placement.block_index >= state.blocks.size()) {
             fail("a block drawn off its line:", std::to_string(placement.block_index));
         }
-        const auto lines = layout.line_counts.find({placement.key.team_tag, placement.key.dev_index});
+        const auto lines =
+            layout.line_counts.find({placement.key.team_tag, placement.key.dev_index});
         if (lines == layout.line_counts.end() || placement.key.line_index < 0 ||
             placement.key.line_index >= lines->second) {
             fail("a block drawn on a line its group does not have:",
@@ -741,12 +742,13 @@ void check_first_free_lines(const ProjectState& state, const Json& op) {
     }
 }
 
-// The Reader changes only what is shown: the board, line heights, filters, visible teams, line
-// visibility and folded groups. Everything else stays as it was.
+// The Reader changes only what is shown: the board, the language (switched for its own display,
+// saved nowhere), line heights, filters, visible teams, line visibility and folded groups.
+// Everything else stays as it was.
 Json without_view(Json state) {
     for (const char* key :
-         {"board_mode", "line_height", "topic_line_height", "people_line_height", "filter_text",
-          "topic_filter_text", "people_filter_text", "visible_team_tags",
+         {"language", "board_mode", "line_height", "topic_line_height", "people_line_height",
+          "filter_text", "topic_filter_text", "people_filter_text", "visible_team_tags",
           "topic_visible_team_tags", "people_visible_team_tags", "hidden_line_rows",
           "isolated_line_rows", "topic_hidden_line_rows", "topic_isolated_line_rows",
           "people_hidden_line_rows", "people_isolated_line_rows"}) {

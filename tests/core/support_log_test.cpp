@@ -230,7 +230,7 @@ TEST(FatalSignalLogDeathTest, ASegmentationFaultAppendsOneEntry) {
     EXPECT_EQ(lines.at(0), separator());
     EXPECT_TRUE(lines.at(1).startsWith(u"timestamp: 20")) << lines.at(1).toStdString();
     EXPECT_EQ(lines.at(1).size(), QStringLiteral("timestamp: 2026-03-09T14:05:07").size());
-    EXPECT_EQ(lines.at(2), QStringLiteral("Editor"));
+    EXPECT_EQ(lines.at(2), app_line("Editor"));
     EXPECT_EQ(lines.at(8), QStringLiteral("traceback:"));
     EXPECT_EQ(lines.at(9), QStringLiteral("Fatal signal 11 (SIGSEGV)"));
 #endif
