@@ -391,6 +391,8 @@ constexpr const char* PLAIN_KEYS[] = {
     "save_error", "save_project_as", "startup_error_title", "unsaved_changes_title",
     // A failed automatic save
     "auto_save_failed_title",
+    // Another version of the project file on disk
+    "file_changed_overwrite", "file_changed_reload", "file_changed_title",
     // Ribbon, file types and window
     "all_files", "auto_save", "calendar_section", "cleaning_section", "clear_all",
     "clear_empty_lines", "days", "default_color", "default_team", "external_files_button",
@@ -470,6 +472,9 @@ const std::map<std::string, std::set<std::string>>& placeholder_keys() {
         {"startup_error_message", {"error"}},
         {"unsaved_changes_message", {"elapsed"}},
         {"auto_save_failed_message", {"file", "reason"}},
+        {"file_changed_message", {"file"}},
+        {"file_changed_reload_confirm", {"file"}},
+        {"file_changed_reader_message", {"file"}},
         {"runtime_error_message", {"log_path"}},
         {"open_file_error_detail", {"reason"}},
         {"edit_period", {"item"}},
