@@ -114,8 +114,13 @@ Json make_project(Bytes& bytes) {
         Json depends = Json::array();
         const int entries = bytes.below(4);
         for (int e = 0; e < entries; ++e) {
-            depends.push_back({{"parent_id", base + 1 + bytes.below(count + 1)},
-                               {"type", std::string(DEPENDENCE_TYPES[bytes.below(5)])}});
+            // A parent one past the last block may be asked for; at the top it stays the top.
+            const std::int64_t offset = 1 + bytes.below(count + 1);
+            const std::int64_t parent = offset > std::numeric_limits<std::int64_t>::max() - base
+                                            ? std::numeric_limits<std::int64_t>::max()
+                                            : base + offset;
+            depends.push_back(
+                {{"parent_id", parent}, {"type", std::string(DEPENDENCE_TYPES[bytes.below(5)])}});
         }
         const int start = bytes.below(40);
         Json block = {
