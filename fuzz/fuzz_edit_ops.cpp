@@ -529,6 +529,79 @@ const std::map<std::string, OpMaker>& op_makers() {
                          {"text", TEXTS[bytes.below(4)]},
                          {"topic", TOPICS[bytes.below(4)]}};
          }},
+        {"set_team_setup",
+         [](Bytes& bytes, const ProjectState& state) {
+             // Rows keep, rename, swap or drop the project's teams and add new ones; names
+             // repeat or are blank, colors are sometimes not colors.
+             static const char* const NAMES[] = {"UI", "API", "Ops", " UI ", "", "Web"};
+             static const char* const COLORS[] = {"#4f7fa8", "#b64f4f", "red", ""};
+             Json teams = Json::array();
+             const int count = bytes.below(5);
+             for (int i = 0; i < count; ++i) {
+                 Json row = {{"name", NAMES[bytes.below(6)]}, {"color", COLORS[bytes.below(4)]}};
+                 const int was = bytes.below(static_cast<int>(state.team_tags.size()) + 2);
+                 row["was"] = was < static_cast<int>(state.team_tags.size())
+                                  ? Json(state.team_tags[static_cast<std::size_t>(was)])
+                                  : Json(nullptr);
+                 teams.push_back(row);
+             }
+             return Json{{"op", "set_team_setup"}, {"teams", teams}};
+         }},
+        {"set_devs_list",
+         [](Bytes& bytes, const ProjectState&) {
+             static const char* const LAST[] = {"Ann", "Bob", "Cid", " ann ", ""};
+             Json devs_list = Json::object();
+             for (const char* team : {"UI", "API", "Ops"}) {
+                 const int count = bytes.below(4);
+                 if (count == 3) {
+                     continue;  // the team left out loses its devs
+                 }
+                 Json devs = Json::array();
+                 for (int i = 0; i < count; ++i) {
+                     devs.push_back({{"last_name", LAST[bytes.below(5)]},
+                                     {"first_name", bytes.below(2) == 0 ? "A" : "B"},
+                                     {"image_path", ""}});
+                 }
+                 devs_list[team] = devs;
+             }
+             return Json{{"op", "set_devs_list"}, {"devs_list", devs_list}};
+         }},
+        {"set_key_dates",
+         [](Bytes& bytes, const ProjectState&) {
+             static const char* const TEXTS[] = {"Alpha", " alpha ", "", "Beta"};
+             static const char* const COLORS[] = {"#b64f4f", "#d8bf5a", "nope"};
+             Json key_dates = Json::array();
+             const int count = bytes.below(4);
+             for (int i = 0; i < count; ++i) {
+                 key_dates.push_back({{"text", TEXTS[bytes.below(4)]},
+                                      {"date", some_date(bytes)},
+                                      {"color", COLORS[bytes.below(3)]}});
+             }
+             return Json{{"op", "set_key_dates"}, {"key_dates", key_dates}};
+         }},
+        {"set_team_reminders",
+         [](Bytes& bytes, const ProjectState&) {
+             Json reminders = Json::object();
+             for (const char* team : {"UI", "Ops"}) {
+                 const int count = bytes.below(3);
+                 Json list = Json::array();
+                 for (int i = 0; i < count; ++i) {
+                     list.push_back(bytes.below(3) == 0
+                                        ? Json("plain")
+                                        : Json{{"text", "review"}, {"stay", bytes.below(2) == 0}});
+                 }
+                 reminders[team] = list;
+             }
+             return Json{{"op", "set_team_reminders"}, {"team_reminders", reminders}};
+         }},
+        {"import_dev_photo",
+         [](Bytes& bytes, const ProjectState&) {
+             // Data opened without a file has no photo folder: always refused here.
+             return Json{{"op", "import_dev_photo"},
+                         {"team", some_team(bytes)},
+                         {"dev", bytes.below(3)},
+                         {"path", "/nonexistent/photo.png"}};
+         }},
     };
     for (const auto& op : edit_ops().ops()) {
         if (makers.count(op.name) == 0) {

@@ -298,7 +298,9 @@ TEST(EditOps, EveryOpFileIsListed) {
                                                "clear_not_available", "answer_clone_offer",
                                                "split_clone",         "unclone",
                                                "people_copy_blocks",  "people_paste",
-                                               "people_edit_block"}));
+                                               "people_edit_block",   "set_team_setup",
+                                               "set_devs_list",       "set_key_dates",
+                                               "set_team_reminders",  "import_dev_photo"}));
 }
 
 TEST(EditOps, InvalidOpListsNameTheOpAndTheProblem) {

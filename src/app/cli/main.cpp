@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #ifdef VANTRELLE_CLI_RENDER
 #include <QGuiApplication>
+
+#include "ui/imaging/photo_import.h"
 #endif
 
 #include <iostream>
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
     if (!application) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
+#ifdef VANTRELLE_CLI_RENDER
+    // import_dev_photo decodes and encodes with QtGui's image plugins (no screen needed).
+    vantrelle::install_dev_photo_importer();
+#endif
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);

@@ -27,6 +27,9 @@ Json op_report_json(const OpReport& report) {
     if (report.result.status == EditStatus::Refused) {
         out["reason"] = report.result.reason;
     }
+    if (!report.result.item.empty()) {
+        out["item"] = report.result.item;
+    }
     if (!report.result.notice.empty()) {
         out["notice"] = report.result.notice;
     }

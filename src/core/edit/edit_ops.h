@@ -71,6 +71,7 @@ void register_block_ops(EditOpTable& table);
 void register_block_menu_ops(EditOpTable& table);
 void register_people_line_ops(EditOpTable& table);
 void register_people_ops(EditOpTable& table);
+void register_workspace_setup_ops(EditOpTable& table);
 
 // Closes the overlap question a gesture or a paste left open, as closing the menu does: the
 // blocks stay where they were dropped and the project is saved like after any change. Every op
@@ -89,8 +90,9 @@ struct OpReport {
     PendingQuestions pending;
 };
 
-// {"op", "status", "reason" when refused, "notice" when an applied op could not do all it was
-// asked, "pending": {"overlap": [ids]} when it left a question open, with "clone_offer":
+// {"op", "status", "reason" when refused, "item" when a refusal names the kind of item it is
+// about (the reason's placeholder, e.g. "item_team"), "notice" when an applied op could not do
+// all it was asked, "pending": {"overlap": [ids]} when it left a question open, with "clone_offer":
 // {"block", "candidate", "team", "join": "clone"|"merge"} when that question is the People
 // board's clone offer}.
 Json op_report_json(const OpReport& report);

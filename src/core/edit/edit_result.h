@@ -19,10 +19,15 @@ struct EditResult {
     // When applied but not everything could be done as asked: a translation key the caller
     // shows (for example when the date rules could not be satisfied and dates were kept).
     std::string notice;
+    // When refused about one kind of item: the translation key of that item (the reason's
+    // placeholder "item"), for example "item_team".
+    std::string item;
 
-    static EditResult applied() { return {EditStatus::Applied, {}, {}}; }
-    static EditResult unchanged() { return {EditStatus::Unchanged, {}, {}}; }
-    static EditResult refused(std::string why) { return {EditStatus::Refused, std::move(why), {}}; }
+    static EditResult applied() { return {EditStatus::Applied, {}, {}, {}}; }
+    static EditResult unchanged() { return {EditStatus::Unchanged, {}, {}, {}}; }
+    static EditResult refused(std::string why) {
+        return {EditStatus::Refused, std::move(why), {}, {}};
+    }
     // For operations written as "did it change anything".
     static EditResult from_changed(bool changed) { return changed ? applied() : unchanged(); }
 

@@ -62,6 +62,8 @@ public:
     ProjectState& state() { return state_; }
     const ProjectState& state() const { return state_; }
     ProjectLifecycle& lifecycle() { return *lifecycle_; }
+    // The project file opened (empty for data taken with open_data).
+    const QString& project_path() const { return file_.current_project_path(); }
     const RestoreEnvironment& environment() const { return environment_; }
     // The copy buffer and the overlap question left open, as the window keeps them beside the
     // project. The buffer outlives opening another project; the question does not.

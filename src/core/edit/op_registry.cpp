@@ -31,6 +31,7 @@ const EditOpTable& edit_ops() {
         register_block_menu_ops(ops);
         register_people_line_ops(ops);
         register_people_ops(ops);
+        register_workspace_setup_ops(ops);
         return ops;
     }();
     return table;

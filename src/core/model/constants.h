@@ -73,6 +73,13 @@ inline constexpr std::array<std::string_view, 48> BLOCK_COLOR_PALETTE = {
     "#9a7a55", "#6d5a49", "#8a8f94", "#747a80", "#6f7478", "#5d6266", "#a0a0a0", "#8c8c8c",
     "#707070", "#555555", "#303030", "#242424", "#f2f2f2", "#d8d8d8", "#c6c6c6", "#111111"};
 
+// The key dates dialog's colors, in the order its palette shows them.
+inline constexpr std::array<std::string_view, 30> KEY_DATE_COLORS = {
+    "#b64f4f", "#a94747", "#c05a4a", "#b66f5a", "#bf7a3f", "#d18a45", "#b88746", "#c7a84f",
+    "#bfa45a", "#d2bc63", "#7f8b4f", "#6f8f58", "#5f9a63", "#4f8f75", "#4f9a95", "#4d8f9f",
+    "#4f7fa8", "#5d74a0", "#365c8c", "#6a6f9f", "#806aa8", "#8a6f9f", "#9a6f93", "#b66f8f",
+    "#a85f78", "#8b6a4f", "#9a7a55", "#8a8f94", "#6f7478", "#a0a0a0"};
+
 // The interface languages a project may name (the language menu's keys).
 inline constexpr std::array<std::string_view, 21> PROJECT_LANGUAGES = {
     "English", "United States", "Français",   "German",   "Spanish",    "Italian",

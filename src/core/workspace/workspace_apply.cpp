@@ -43,23 +43,36 @@ void erase_unknown_teams(Map& map, const std::vector<std::string>& defined) {
     });
 }
 
-// For one team: the new position of each dev of the previous list, by identity.
+// For one team: the new position of each dev of the previous list, by identity. With
+// pair_edited_in_place, a previous dev that found no namesake keeps its position when the dev
+// standing there now was claimed by no one: its names were edited in place.
 std::vector<std::optional<std::int64_t>> dev_position_map(const std::string& team,
                                                           const std::vector<Dev>& previous,
-                                                          const std::vector<Dev>& current) {
+                                                          const std::vector<Dev>& current,
+                                                          bool pair_edited_in_place) {
     std::map<DevIdentity, std::deque<std::int64_t>> positions;
     for (std::size_t i = 0; i < current.size(); ++i) {
         positions[dev_identity(team, current[i])].push_back(static_cast<std::int64_t>(i));
     }
     std::vector<std::optional<std::int64_t>> result;
     result.reserve(previous.size());
+    std::vector<bool> taken(current.size(), false);
     for (const auto& dev : previous) {
         auto& queue = positions[dev_identity(team, dev)];
         if (queue.empty()) {
             result.emplace_back(std::nullopt);
         } else {
             result.emplace_back(queue.front());
+            taken[static_cast<std::size_t>(queue.front())] = true;
             queue.pop_front();
+        }
+    }
+    if (pair_edited_in_place) {
+        for (std::size_t i = 0; i < result.size() && i < current.size(); ++i) {
+            if (!result[i] && !taken[i]) {
+                result[i] = static_cast<std::int64_t>(i);
+                taken[i] = true;
+            }
         }
     }
     return result;
@@ -72,7 +85,8 @@ WorkspaceApplyMode workspace_apply_mode(std::string_view mode) {
 }
 
 void remap_dev_assignments(ProjectState& state,
-                           const std::map<std::string, std::vector<Dev>>& previous_devs_list) {
+                           const std::map<std::string, std::vector<Dev>>& previous_devs_list,
+                           bool pair_edited_in_place) {
     static const std::vector<Dev> no_devs;
     std::map<std::string, std::vector<std::optional<std::int64_t>>> maps;
     auto new_position = [&](const std::string& team,
@@ -86,7 +100,8 @@ void remap_dev_assignments(ProjectState& state,
                         team,
                         dev_position_map(
                             team, previous == previous_devs_list.end() ? no_devs : previous->second,
-                            current == state.devs_list.end() ? no_devs : current->second))
+                            current == state.devs_list.end() ? no_devs : current->second,
+                            pair_edited_in_place))
                     .first;
         }
         // An index that named no dev before names none now either, rather than whoever happens

@@ -38,8 +38,11 @@ void sanitize_blocks_after_team_setup_change(ProjectState& state);
 // and hidden or isolated developer row that named a dev of previous_devs_list by position now
 // names the same person (by dev identity) in state.devs_list. Assignments whose dev is gone move
 // to the team's unassigned lines; rows whose dev is gone are dropped. When several devs of a team
-// share an identity they are matched in order.
+// share an identity they are matched in order. With pair_edited_in_place (the devs list dialog,
+// which edits one dev at a time), a dev whose names changed while it kept its position stays the
+// same person.
 void remap_dev_assignments(ProjectState& state,
-                           const std::map<std::string, std::vector<Dev>>& previous_devs_list);
+                           const std::map<std::string, std::vector<Dev>>& previous_devs_list,
+                           bool pair_edited_in_place = false);
 
 }  // namespace vantrelle

@@ -38,6 +38,7 @@
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_style.h"
+#include "ui/setup/setup_controller.h"
 
 #ifdef Q_OS_WIN
 #include <shobjidl.h>
@@ -321,7 +322,9 @@ void VantrelleApp::close_inline_editors(bool keep_text) {
 }
 
 void VantrelleApp::close_info_windows() {
-    // The About, Documentation and Shortcuts windows come with the menus; none exists yet.
+    if (setup_controller_ != nullptr) {
+        setup_controller_->close_info_windows();
+    }
 }
 
 bool VantrelleApp::on_close() {
@@ -690,9 +693,23 @@ void VantrelleApp::set_view_toggle(int which, bool value) {
 // pointer, and these do nothing yet.
 void VantrelleApp::open_external_files_window() {}
 void VantrelleApp::open_language_menu() {}
-void VantrelleApp::open_info_menu() {}
-void VantrelleApp::open_team_reminders_window() {}
-void VantrelleApp::open_setup_menu() {}
 void VantrelleApp::focus_next_warning() {}
+
+// The Setup and Info menus and the team reminders belong to the setup feature.
+void VantrelleApp::open_info_menu() {
+    if (setup_controller_ != nullptr) {
+        setup_controller_->open_info_menu();
+    }
+}
+void VantrelleApp::open_team_reminders_window() {
+    if (setup_controller_ != nullptr) {
+        setup_controller_->open_team_reminders_window();
+    }
+}
+void VantrelleApp::open_setup_menu() {
+    if (setup_controller_ != nullptr) {
+        setup_controller_->open_setup_menu();
+    }
+}
 
 }  // namespace vantrelle

@@ -51,6 +51,7 @@ class Ribbon;
 class RibbonButton;
 class RuntimeErrorReporter;
 class SaveFailureNotice;
+class SetupController;
 class TopicsBoardView;
 class PeopleBoardView;
 struct PeopleBoardHost;
@@ -283,6 +284,7 @@ public:
     LinkPopup* link_popup() const { return link_popup_; }
     // Who opens links (the desktop by default; tests record instead).
     void set_url_opener(UrlOpener opener) { url_opener_ = std::move(opener); }
+    const UrlOpener& url_opener() const { return url_opener_; }
     // The People board's entries of the block menu, filled by the People board's editing.
     void set_people_menu_extension(PeopleMenuExtension extension) {
         people_menu_extension_ = std::move(extension);
@@ -332,6 +334,8 @@ public:
     QCheckBox* auto_save_checkbox() const { return auto_save_checkbox_; }
     QCheckBox* view_toggle_checkbox(int which) const { return view_toggles_.at(which); }
     FloatingPopups* floating_popups() const { return floating_popups_; }
+    // The Setup and Info menus, the workspace dialogs and the information windows.
+    SetupController* setup_controller() const { return setup_controller_; }
     RuntimeErrorReporter* error_reporter() const { return error_reporter_.get(); }
     const StartupEnvironment& environment() const { return environment_; }
     MessageBoxes& message_boxes() const { return *message_boxes_; }
@@ -434,6 +438,7 @@ private:
 
     LocalizedWidgetRegistry localized_widgets_;
     FloatingPopups* floating_popups_ = nullptr;
+    SetupController* setup_controller_ = nullptr;
     Ribbon* ribbon_ = nullptr;
     BoardGrid* board_grid_ = nullptr;
     TopicsBoardView* topics_view_ = nullptr;

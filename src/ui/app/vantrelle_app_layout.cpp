@@ -14,6 +14,7 @@
 #include "ui/ribbon/filter_field.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_style.h"
+#include "ui/setup/setup_controller.h"
 
 namespace vantrelle {
 
@@ -61,6 +62,7 @@ void VantrelleApp::build_layout() {
     setCentralWidget(central);
 
     build_ribbon_sections();
+    setup_controller_ = create_setup_controller(*this);
     layout_built_ = true;
 
     apply_state_to_widgets();

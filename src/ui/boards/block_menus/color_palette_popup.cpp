@@ -37,8 +37,12 @@ ColorPalettePopup::ColorPalettePopup(QWidget* parent, const Options& options,
     const QString current = options.current_color
                                 ? QString::fromStdString(*options.current_color).toLower()
                                 : QString();
-    for (std::size_t i = 0; i < BLOCK_COLOR_PALETTE.size(); ++i) {
-        const QString color = to_qstring(BLOCK_COLOR_PALETTE[i]);
+    const std::vector<std::string_view> colors =
+        !options.colors.empty()
+            ? options.colors
+            : std::vector<std::string_view>(BLOCK_COLOR_PALETTE.begin(), BLOCK_COLOR_PALETTE.end());
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const QString color = to_qstring(colors[i]);
         auto* swatch = new QPushButton(panel());
         swatch->setFixedSize(size);
         swatch->setCursor(Qt::PointingHandCursor);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/boards/block_menus/popup_frame.h"
@@ -13,8 +14,8 @@ class QPushButton;
 
 // The 48 block colors in 6 columns, with an optional action button on top (the team-derived
 // color) and Cancel below. A swatch or the action calls its command and closes the pop-up;
-// Escape or Cancel close it. Used by the block menu, the ribbon's Default Color button and the
-// team setup.
+// Escape or Cancel close it. Used by the block menu, the ribbon's Default Color button, the
+// team setup and (with the key date colors) the key dates dialog.
 namespace vantrelle {
 
 class ColorPalettePopup : public PopupFrame {
@@ -24,6 +25,8 @@ public:
         bool action_is_current = false;
         std::optional<std::string> current_color;  // marked with a white check, any letter case
         QString cancel_label;
+        // The swatches; empty: the 48 block colors.
+        std::vector<std::string_view> colors;
     };
 
     ColorPalettePopup(QWidget* parent, const Options& options,
