@@ -118,7 +118,7 @@ TEST_F(SetupUi, TeamSetupRenamesAddsAndRecolorsInOneUndoStep) {
     EXPECT_TRUE(dialog->name_entry(2)->hasFocus());
     QTest::keyClicks(dialog->name_entry(2), QStringLiteral("Sound"));
     click(dialog->color_dot(1));
-    auto* palette = qobject_cast<ColorPalettePopup*>(window->floating_popups()->active_floating_popup());
+    auto* palette = dynamic_cast<ColorPalettePopup*>(window->floating_popups()->active_floating_popup());
     ASSERT_NE(palette, nullptr);
     click(palette->swatch(4));
     EXPECT_EQ(dialog->rows()[1].color, QStringLiteral("#4f7fa8"));
@@ -250,7 +250,7 @@ TEST_F(SetupUi, KeyDatesApplyDatesAndColorsAtOnceAndTextsOnOk) {
     QTest::keyClicks(dialog->text_entry(1), QStringLiteral("Beta"));
 
     click(dialog->color_button(0));
-    auto* palette = qobject_cast<ColorPalettePopup*>(window->floating_popups()->active_floating_popup());
+    auto* palette = dynamic_cast<ColorPalettePopup*>(window->floating_popups()->active_floating_popup());
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->swatch_count(), 30u);
     click(palette->swatch(0));

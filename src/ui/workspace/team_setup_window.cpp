@@ -1,6 +1,7 @@
 #include "ui/workspace/team_setup_window.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
