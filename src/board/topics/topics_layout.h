@@ -287,7 +287,7 @@ DependencyDrawing build_block_dependency_drawing(const Records& records, const I
 // hover never rebuild it. The canvas size is not part of it: the layout covers the whole board,
 // so a window resize or a fixed column that widens on a board switch rebuilds nothing.
 struct TopicsLayoutKey {
-    std::uint64_t revision = 0;  // every state or selection change raises it
+    std::uint64_t revision = 0;  // the project document's
     QDate today;
     bool operator==(const TopicsLayoutKey&) const = default;
 };

@@ -17,6 +17,7 @@
 
 #include "board/topics/topics_layout.h"
 #include "board/topics/visible_lines.h"
+#include "core/document/project_document.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
@@ -47,6 +48,8 @@ struct TopicsBoardHost {
     std::function<bool()> is_editor_enabled;
     // The one road of every edit: operations of src/core/edit go through apply_operation.
     std::function<ProjectLifecycle&()> lifecycle;
+    // The open project: the board lays itself out on its change notices.
+    ProjectDocument* document = nullptr;
     QWidget* dialog_parent = nullptr;
 };
 
@@ -84,7 +87,7 @@ public:
     // While it is on, every press on the board goes to it first.
     DependencePicker& dependence_picker() { return *dependence_picker_; }
 
-    // Full redraw after any change of the state, the selection or the view.
+    // Full redraw after any change of the state, the selection or the view (relayout is the same).
     void draw_roadmap_grid();
     const TopicsLayout& layout() const { return *layout_; }
     std::uint64_t layout_build_count() const { return cache_.build_count(); }
@@ -153,6 +156,10 @@ public:
 
 private:
     bool is_active_board() const { return active_; }
+    // A change notice of the project: what names gone things is let go, the selection an undo
+    // gives back is taken, and the board lays out again while it is shown.
+    void on_document_change(const DocumentChange& change);
+    std::uint64_t document_revision() const;
     const TopicsLayout& refresh_layout();
     TopicsPaintState paint_state();
     void paint_board(QPainter& painter, const QRect& rect);
@@ -173,7 +180,6 @@ private:
     TopicsLayoutCache cache_;
     const TopicsLayout* layout_;
     TopicsLayout empty_layout_;
-    std::uint64_t revision_ = 0;
     bool active_ = false;
     DependencePicker* dependence_picker_ = nullptr;  // child of the view
     std::set<int> selected_topic_rows_;
@@ -188,9 +194,9 @@ private:
     QMenu* header_menu_ = nullptr;
     QPointer<SprintSettingsWindow> period_window_;
 
-    std::uint64_t state_revision_ = 0;  // raised by every change of the state
     VisibleRowsCache visible_rows_cache_;
     std::unique_ptr<TopicsRowInteraction> rows_;
+    DocumentSubscription subscription_;
 };
 
 }  // namespace vantrelle
