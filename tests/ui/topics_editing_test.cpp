@@ -562,6 +562,7 @@ TEST_F(TopicsEditingTest, UndoGivesBackTheSelectionOfTheEdit) {
     EXPECT_EQ(ids().size(), 3u);
     EXPECT_EQ(interaction().selected_blocks(), (std::set<std::int64_t>{1, 2}));
 
+    interaction().set_selected_blocks({});
     ASSERT_TRUE(window->lifecycle().apply_edit([](ProjectState& state) {
         state.rows[0].topic = "renamed";
         return true;
