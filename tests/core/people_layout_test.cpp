@@ -337,18 +337,5 @@ TEST(PeopleCloneGroup, OnlyWholeNumbersInRange) {
     }
 }
 
-TEST_F(PeopleLayoutTest, CacheRebuildsOnlyForANewRevisionOrInputs) {
-    add({"API"}, 3, 9);
-    PeopleLayoutCache cache;
-    cache.get(1, state, inputs);
-    cache.get(1, state, inputs);
-    EXPECT_EQ(cache.build_count(), 1u);
-    cache.get(2, state, inputs);
-    EXPECT_EQ(cache.build_count(), 2u);
-    inputs.selected_block_ids = {1};
-    EXPECT_EQ(cache.get(2, state, inputs).placements.size(), 1u);
-    EXPECT_EQ(cache.build_count(), 3u);
-}
-
 }  // namespace
 }  // namespace vantrelle

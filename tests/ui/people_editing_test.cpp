@@ -444,3 +444,85 @@ TEST_F(PeopleEditingTest, ADropOrPasteOntoLinkedWorkIsRefusedAndTakenBack) {
     EXPECT_EQ(window->state().blocks.size(), blocks);
     EXPECT_EQ(undo_steps(), steps + 1);
 }
+
+// ---- what a gesture leaves on the board ----
+
+// Block 8 (Dora) depends on block 1 (Ann), which is selected: its dependency line is drawn. A
+// move or a resize of block 1 leaves the line out while the block follows the pointer; the drop
+// draws it again, with nothing else redrawing the board in between.
+TEST_F(PeopleEditingTest, DependencyLinesComeBackWhenAMoveOrAResizeEnds) {
+    ASSERT_TRUE(window->lifecycle().apply_edit([](ProjectState& state) {
+        for (Block& b : state.blocks) {
+            if (b.id == 8) {
+                DependencyEntry entry;
+                entry.parent_id = 1;
+                b.depends_on.push_back(entry);
+            }
+        }
+        return true;
+    }));
+    view()->set_selected_blocks({1});
+    ASSERT_EQ(view()->layout().dependencies.lines.size(), 1u);
+    const auto right_edge_of = [&](std::int64_t id) {
+        for (const PeopleRenderedBlock& record : view()->layout().blocks) {
+            if (record.block_id == id) {
+                return QPoint(record.x_end - 2 - view()->scroll_x(),
+                              (record.y_start + record.y_end) / 2 - view()->scroll_y());
+            }
+        }
+        ADD_FAILURE() << "block " << id << " is not drawn";
+        return QPoint();
+    };
+    const struct {
+        const char* gesture;
+        std::function<QPoint()> grab;
+    } cases[] = {
+        {"move", [&] { return body_of(1); }},
+        {"resize", [&] { return right_edge_of(1); }},
+    };
+    const int width = view()->layout().frame.column_width;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        const QDate start = block(1).start;
+        const QDate end = block(1).end;
+        const QPoint from = c.grab();
+        QTest::mousePress(board(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(board(), from + QPoint(width, 0));
+        QTest::mouseMove(board(), from + QPoint(2 * width, 0));
+        EXPECT_TRUE(view()->layout().dependencies.lines.empty()) << "while the block follows";
+        QTest::mouseRelease(board(), Qt::LeftButton, {}, from + QPoint(2 * width, 0));
+        ASSERT_NE(std::make_pair(block(1).start, block(1).end), std::make_pair(start, end));
+        EXPECT_EQ(view()->layout().dependencies.lines.size(), 1u) << "after the drop";
+    }
+}
+
+// Each motion step of a drag changes the project once, and the board lays itself out once on
+// that change: the step itself asks for no second layout.
+TEST_F(PeopleEditingTest, ADragStepBuildsTheLayoutOnce) {
+    const int width = view()->layout().frame.column_width;
+    const QPoint from = body_of(1);
+    QTest::mousePress(board(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        const auto builds = view()->layout_build_count();
+        const QDate before = block(1).start;
+        QTest::mouseMove(board(), from + QPoint(step * width, 0));
+        ASSERT_NE(block(1).start, before) << "step " << step << " moved the block";
+        EXPECT_EQ(view()->layout_build_count(), builds + 1) << "step " << step;
+    }
+    QTest::mouseRelease(board(), Qt::LeftButton, {}, from + QPoint(4 * width, 0));
+    EXPECT_EQ(block(1).start, QDate(2026, 3, 6));
+}
+
+// An undo gives back the blocks its edit was made with as the selection, whatever is selected
+// when it comes.
+TEST_F(PeopleEditingTest, UndoGivesBackTheSelectionOfTheEdit) {
+    view()->set_selected_blocks({1});
+    const int width = view()->layout().frame.column_width;
+    drag(body_of(1), body_of(1) + QPoint(2 * width, 0));
+    ASSERT_EQ(block(1).start, QDate(2026, 3, 4));
+    view()->set_selected_blocks({7});
+
+    window->undo_last_action();
+    EXPECT_EQ(block(1).start, QDate(2026, 3, 2));
+    EXPECT_EQ(view()->selected_blocks(), std::set<std::int64_t>{1});
+}

@@ -10,6 +10,7 @@
 
 #include "core/container/project_file.h"
 #include "core/edit/block_edits.h"
+#include "core/edit/edit_session.h"
 #include "core/model/state_json.h"
 #include "shell_fixture.h"
 #include "test_support.h"
@@ -590,6 +591,60 @@ TEST_F(TopicsEditingTest, DeleteRemovesTheSelectionWithAShortAnimation) {
 
     window->undo_last_action();
     EXPECT_EQ(ids().size(), 3u);
+}
+
+// Undo gives back the blocks an edit acted on as the selection, whatever is selected when the
+// undo comes; an edit made with nothing selected leaves the selection alone.
+TEST_F(TopicsEditingTest, UndoGivesBackTheSelectionOfTheEdit) {
+    open();
+    click(body_of(1));
+    click(body_of(2), Qt::ShiftModifier);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(ids(), (std::set<std::int64_t>{3}));
+    click(body_of(3));
+    drag(body_of(3), body_of(3) + QPoint(2 * W(), 0));
+    ASSERT_EQ(block(3)->start, d("2026-01-22"));
+    click(cell(4, 30));  // an empty cell: nothing selected
+    ASSERT_TRUE(interaction().selected_blocks().empty());
+
+    window->undo_last_action();
+    EXPECT_EQ(block(3)->start, d("2026-01-20"));
+    EXPECT_EQ(interaction().selected_blocks(), (std::set<std::int64_t>{3}));
+    EXPECT_TRUE(record(3).selected) << "the board drew the selection it got back";
+
+    window->undo_last_action();
+    EXPECT_EQ(ids().size(), 3u);
+    EXPECT_EQ(interaction().selected_blocks(), (std::set<std::int64_t>{1, 2}));
+
+    interaction().set_selected_blocks({});
+    ASSERT_TRUE(window->lifecycle().apply_edit([](ProjectState& state) {
+        state.rows[0].topic = "renamed";
+        return true;
+    }));
+    interaction().set_selected_blocks({2});
+    window->undo_last_action();
+    EXPECT_EQ(interaction().selected_blocks(), (std::set<std::int64_t>{2}));
+}
+
+// The window runs the project document that `vantrelle-cli edit` runs: the same file, the same
+// operation and its undo leave the same state in both.
+TEST_F(TopicsEditingTest, TheWindowAndTheEditSessionRunOneDocument) {
+    open();
+    EXPECT_EQ(&window->document().state(), &window->state());
+    EXPECT_EQ(&window->document().lifecycle(), &window->lifecycle());
+    EXPECT_EQ(&window->document().edit_context(), &window->block_edit_context());
+
+    EditSession session(true, window->today());
+    std::string error;
+    ASSERT_TRUE(session.open(file, error)) << error;
+    EXPECT_EQ(serialize_state(session.state()), serialize_state(window->state()));
+    const auto operation = [](ProjectState& state) { return delete_blocks(state, {2}); };
+    ASSERT_TRUE(session.document().apply_operation(operation).changed());
+    ASSERT_TRUE(window->document().apply_operation(operation).changed());
+    EXPECT_EQ(serialize_state(session.state()), serialize_state(window->state()));
+    ASSERT_TRUE(session.document().undo_last_action());
+    ASSERT_TRUE(window->document().undo_last_action());
+    EXPECT_EQ(serialize_state(session.state()), serialize_state(window->state()));
 }
 
 TEST_F(TopicsEditingTest, BlockKeysAreLeftToTextFields) {

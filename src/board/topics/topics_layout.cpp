@@ -761,7 +761,7 @@ void TopicsLayoutPasses::run(const TopicsLayoutInput& input, TopicsLayoutChange 
 
 const TopicsLayout& TopicsLayoutCache::get(const TopicsLayoutKey& key,
                                            const std::function<TopicsLayoutInput()>& make_input) {
-    if (!key_ || *key_ != key) {
+    if (!key_ || *key_ != key || passes_.has_pending()) {
         // Today is part of the key but not of the revision: a new day is a change of the view.
         if (key_ && key_->today != key.today) {
             passes_.invalidate(TopicsLayoutChange::of_view());

@@ -269,6 +269,8 @@ public:
     // or all of them when nothing was noted, since anything may then have changed.
     const TopicsLayout& update(const TopicsLayoutInput& input, std::uint64_t revision);
     const TopicsLayout& layout() const { return layout_; }
+    // A change was noted since the last update.
+    bool has_pending() const { return pending_.has_value(); }
     void clear();
 
     // How many times each pass ran, for the checks that a change reruns only its passes.
@@ -319,14 +321,15 @@ private:
 // hover never rebuild it. The canvas size is not part of it: the layout covers the whole board,
 // so a window resize or a fixed column that widens on a board switch rebuilds nothing.
 struct TopicsLayoutKey {
-    std::uint64_t revision = 0;  // every state or selection change raises it
+    std::uint64_t revision = 0;  // the project document's
     QDate today;
     bool operator==(const TopicsLayoutKey&) const = default;
 };
 
 class TopicsLayoutCache {
 public:
-    // The cached layout when the key matches, else one brought up to date from make_input().
+    // The cached layout when the key matches and no change was noted since, else one brought up
+    // to date from make_input().
     const TopicsLayout& get(const TopicsLayoutKey& key,
                             const std::function<TopicsLayoutInput()>& make_input);
     // What changed before the next get; without a notice a new key reruns every pass.

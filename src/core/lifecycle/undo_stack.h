@@ -31,6 +31,11 @@ public:
     void clear() { snapshots_.clear(); }
     std::size_t size() const { return snapshots_.size(); }
     bool empty() const { return snapshots_.empty(); }
+    // The newest snapshot's text, null when there is none. Its address names the step for as
+    // long as the step is on the stack.
+    const std::string* newest() const {
+        return snapshots_.empty() ? nullptr : snapshots_.back().get();
+    }
     // Rewrites every snapshot (oldest first).
     void for_each_snapshot(const std::function<void(Json&)>& visit);
     // The bytes the snapshots' texts hold.

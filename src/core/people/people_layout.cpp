@@ -538,15 +538,4 @@ PeopleLayout build_people_layout(const ProjectState& state, const PeopleLayoutIn
     return layout;
 }
 
-const PeopleLayout& PeopleLayoutCache::get(std::uint64_t revision, const ProjectState& state,
-                                           const PeopleLayoutInputs& inputs) {
-    if (!revision_ || *revision_ != revision || !(inputs_ == inputs)) {
-        layout_ = build_people_layout(state, inputs);
-        revision_ = revision;
-        inputs_ = inputs;
-        ++build_count_;
-    }
-    return layout_;
-}
-
 }  // namespace vantrelle

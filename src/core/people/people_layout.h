@@ -147,19 +147,4 @@ std::vector<PeopleRow> compute_visible_people_rows(const ProjectState& state,
 // Rows plus placements.
 PeopleLayout build_people_layout(const ProjectState& state, const PeopleLayoutInputs& inputs);
 
-// The last layout, kept while the state revision and the inputs stay the same.
-class PeopleLayoutCache {
-public:
-    // revision: raised by the owner at every change of the state.
-    const PeopleLayout& get(std::uint64_t revision, const ProjectState& state,
-                            const PeopleLayoutInputs& inputs);
-    std::uint64_t build_count() const { return build_count_; }
-
-private:
-    std::optional<std::uint64_t> revision_;
-    PeopleLayoutInputs inputs_;
-    PeopleLayout layout_;
-    std::uint64_t build_count_ = 0;
-};
-
 }  // namespace vantrelle

@@ -28,6 +28,7 @@
 #include "core/timeline/units.h"
 #include "ui/app/floating_popups.h"
 #include "ui/board/board_grid.h"
+#include "ui/board/board_selection.h"
 #include "ui/boards/people/people_board_view.h"
 #include "ui/boards/summary/time_summary_board_view.h"
 #include "ui/boards/topics/topics_board_view.h"
@@ -60,7 +61,11 @@ VantrelleApp::VantrelleApp(const Edition& edition, const QString& startup_path,
       environment_(environment),
       message_boxes_(std::make_unique<MessageBoxes>()),
       file_dialogs_(std::make_unique<ProjectFileDialogs>()),
-      project_file_(edition.editor_enabled) {
+      document_(std::make_unique<ProjectDocument>(edition.editor_enabled,
+                                                  static_cast<DocumentHost*>(this))),
+      project_file_(document_->file()),
+      state_(document_->state()),
+      lifecycle_(&document_->lifecycle()) {
     // The edition is a constructor argument rather than a virtual function: start-up already
     // depends on it, and virtual calls made while constructing the base would see the Editor.
     construct(startup_path);
@@ -93,9 +98,12 @@ void VantrelleApp::construct(const QString& startup_path) {
     today_ = QDate::currentDate();
     const DateRange range = get_default_project_date_range(today_);
     state_ = make_initial_state(range.begin, range.end);
-    lifecycle_ = std::make_unique<ProjectLifecycle>(is_editor_enabled(), state_, project_file_,
-                                                    static_cast<LifecycleHost&>(*this));
+    document_->set_fallback_base_dir(environment_.program_dir);
     localizer_ = std::make_unique<LocalizationManager>(environment_.locales_dir, state_.language);
+    // The window's widgets follow a change before the boards lay out; the boards subscribe when
+    // they are made, in between.
+    document_first_ = document_->subscribe(
+        [this](const DocumentChange& change) { on_document_change(change); });
     install_exception_handlers();
 
     ensure_user_data_paths();
@@ -114,6 +122,13 @@ void VantrelleApp::construct(const QString& startup_path) {
 
     load_state();
     build_layout();
+    document_last_ = document_->subscribe(
+        [this](const DocumentChange& change) { after_document_change(change); });
+    // An undo step keeps the selection of the board its edit was made on.
+    document_->set_selection_source([this] {
+        return block_selection_payload(active_board_ != nullptr ? active_board_->selected_block_ids()
+                                                                : std::set<std::int64_t>{});
+    });
     install_block_editing();
     install_main_window_shortcut_bindtags();
     update_project_title();
@@ -239,13 +254,15 @@ void VantrelleApp::load_state() {
             load_project_from_path(plan.project_path, false, false);
             break;
         case StartupLoadAction::RestoreLastProject: {
-            const std::optional<Json> data = project_file_.read_project_state(plan.project_path);
-            if (!data) {
+            // The last project always reopens on the Topics board.
+            const ProjectDocument::OpenResult opened =
+                document_->open(plan.project_path, /*on_topics_board=*/true);
+            if (!opened.opened) {
                 missing_project_path_ = plan.project_path;
                 break;
             }
             set_current_project_path(plan.project_path);
-            if (restore_project_state(*data, true)) {
+            if (opened.linked_data_taken_over) {
                 // Data taken over from linked files is written once the window runs.
                 QTimer::singleShot(0, this, [this] { lifecycle_->save_state(); });
             }
@@ -335,18 +352,10 @@ bool VantrelleApp::on_close() {
         if (lifecycle_->auto_save_enabled()) {
             lifecycle_->save_state();
         }
-        // The write runs on the writer thread; whether it failed is known once it is done.
-        lifecycle_->wait_for_pending_write();
         // Also with auto-save on, when its write failed: the changes exist only in the window.
-        if (lifecycle_->has_unsaved_changes() && !current_project_path_.isEmpty()) {
-            const bool save = message_boxes_->ask_yes_no(
-                this, t("unsaved_changes_title"),
-                t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
-            if (save && !lifecycle_->write_state_to_current_project()) {
-                // Nothing may be lost: the window stays open with the changes.
-                report_save_failure(t("save_project_as"));
-                return false;
-            }
+        // Nothing may be lost: a write asked for that fails keeps the window open.
+        if (!document_->confirm_leaving(LeaveReason::Closing)) {
+            return false;
         }
     }
     project_file_.remove_project_asset_dirs();
@@ -551,15 +560,6 @@ void VantrelleApp::apply_state_to_widgets() {
     // Every road that replaces the state (load, undo, new project) comes through here. A board
     // refresh still pending from a switch before it would place the view of another project.
     board_switch_token_.raise();
-    if (topics_view_ != nullptr) {
-        topics_view_->state_replaced();
-    }
-    if (time_summary_view_ != nullptr) {
-        time_summary_view_->state_replaced();
-    }
-    if (people_view_ != nullptr) {
-        people_view_->state_replaced();
-    }
     refresh_board_mode_menu();
     refresh_display_mode_menu();
     sync_view_toggle_vars();
@@ -570,13 +570,50 @@ void VantrelleApp::apply_state_to_widgets() {
     apply_board_mode_layout();
     refresh_localized_widgets();
     update_save_button();
-    // No redraw here: the callers redraw once when they are done (a load, an undo, a new project).
+    // No redraw here: each board lays itself out on the same notice, after the window.
+}
+
+void VantrelleApp::on_document_change(const DocumentChange& change) {
+    const bool replaced = change.has(DocumentChangeKind::Replaced);
+    if (replaced) {
+        localizer_->set_language(state_.language);
+    }
+    if (!layout_built_) {
+        return;
+    }
+    if (replaced) {
+        if (change.from_history && board_grid_ != nullptr) {
+            horizontal_before_undo_ = board_grid_->horizontal_scroll_bar()->value();
+        }
+        apply_state_to_widgets();
+    }
+    if (change.has(DocumentChangeKind::SaveStatus)) {
+        update_save_button();
+    }
+    // The corner shows the file's time under the date header, whose height is a view setting.
+    if (replaced || change.has(DocumentChangeKind::SaveStatus) ||
+        change.has(DocumentChangeKind::View)) {
+        refresh_last_modification_info();
+    }
+    // What the line filter buttons show: hidden or isolated lines and visible teams.
+    if (replaced || change.has(DocumentChangeKind::Rows) ||
+        change.has(DocumentChangeKind::View) || change.has(DocumentChangeKind::Workspace)) {
+        update_line_filter_buttons();
+    }
+}
+
+void VantrelleApp::after_document_change(const DocumentChange& change) {
+    // An undo goes back in the project, not along the timeline.
+    if (const std::optional<int> horizontal = std::exchange(horizontal_before_undo_, {});
+        horizontal && change.from_history && board_grid_ != nullptr) {
+        board_grid_->horizontal_scroll_bar()->setValue(*horizontal);
+    }
 }
 
 void VantrelleApp::set_display_mode(const QString& mode_or_label) {
     const DisplayMode mode = get_display_mode_from_label(
         to_std(mode_or_label), [this](std::string_view key) { return localizer_->translate(key); });
-    const bool changed = lifecycle_->apply_view_change([&](ProjectState& state) {
+    const bool changed = document_->apply_view_change([&](ProjectState& state) {
         if (state.display_mode == mode) {
             return false;
         }
@@ -598,7 +635,8 @@ void VantrelleApp::set_display_mode(const QString& mode_or_label) {
 
 void VantrelleApp::draw_roadmap_grid() {
     // A board switch lays out in its deferred refresh, once for a burst of switches.
-    if (active_board_ != nullptr && !deferring_board_redraw_) {
+    if (active_board_ != nullptr &&
+        (board_grid_ == nullptr || !board_grid_->relayout_deferred())) {
         active_board_->relayout();
     }
     update_line_filter_buttons();
@@ -672,14 +710,14 @@ void VantrelleApp::on_filter_changed(const QString& text) {
         return;
     }
     clear_block_selection_for_filter();
-    lifecycle_->apply_view_change([&](ProjectState& state) {
+    document_->apply_view_change([&](ProjectState& state) {
         state.active.filter_text = text.trimmed().isEmpty() ? std::string() : to_std(text);
         return true;
     });
 }
 
 void VantrelleApp::set_view_toggle(int which, bool value) {
-    lifecycle_->apply_view_change([&](ProjectState& state) {
+    document_->apply_view_change([&](ProjectState& state) {
         switch (which) {
             case SHOW_ALL_DEPENDENCES:
                 state.show_all_dependences = value;

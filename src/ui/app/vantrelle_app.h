@@ -23,6 +23,7 @@
 #include "core/app/editions.h"
 #include "core/app/startup.h"
 #include "core/container/project_file.h"
+#include "core/document/project_document.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
@@ -72,7 +73,7 @@ enum class WorkspaceApplyMode;
 //
 // The Reader edition is VantrelleReaderApp; every difference asks is_editor_enabled() or
 // is_reader_mode().
-class VantrelleApp : public QMainWindow, private LifecycleHost {
+class VantrelleApp : public QMainWindow, private DocumentHost {
 public:
     explicit VantrelleApp(
         const QString& startup_path = {},
@@ -116,6 +117,10 @@ public:
     void reset_to_new_project();
     // New project from a workspace file; false when none was created.
     bool create_new_project_from_workspace_file(const QString& workspace_path);
+
+    // The open project: state, file, lifecycle, edit context, revision and change notices.
+    ProjectDocument& document() { return *document_; }
+    const ProjectDocument& document() const { return *document_; }
 
     // The edit road. Every change of the project goes through the lifecycle:
     //   lifecycle().apply_edit([&](ProjectState& state) { ...; return true; });
@@ -389,10 +394,11 @@ private:
     // Makes the board of the state's mode the active one (no redraw).
     void show_board_of_mode();
     void schedule_startup_popup();
-    // Restores data in place of the state without recording or saving anything; true when
-    // restoring changed data taken over from linked files (which then wants a save).
-    bool restore_project_state(const Json& data, bool on_topics_board);
     void refresh_after_project_change();
+    // The project's change notices: the window's widgets follow the state (first), and after the
+    // boards laid out, an undo keeps the horizontal place (last).
+    void on_document_change(const DocumentChange& change);
+    void after_document_change(const DocumentChange& change);
     // Before another project replaces this one: asks whether to write unsaved changes. False when
     // the user wanted them written and the write failed, so the project must stay.
     bool confirm_replacing_project();
@@ -402,12 +408,11 @@ private:
     FileDialogRequest project_file_dialog(std::string_view title_key,
                                           const QString& start_dir = {}) const;
 
-    // LifecycleHost
-    void redraw_after_change() override;
-    void restore_undo_snapshot(const Json& snapshot) override;
-    void save_status_changed() override;
+    // DocumentHost
     void show_auto_save_failure(const QString& project_path, const QString& reason) override;
     void hide_auto_save_failure() override;
+    bool ask_write_unsaved_changes(LeaveReason reason) override;
+    void show_unsaved_write_failure(LeaveReason reason) override;
     void apply_state_to_widgets();
     void set_current_project_path(const QString& path);
     void close_inline_editors(bool keep_text);
@@ -432,9 +437,15 @@ private:
     std::unique_ptr<MessageBoxes> message_boxes_;
     std::unique_ptr<ProjectFileDialogs> file_dialogs_;
     std::unique_ptr<RuntimeErrorReporter> error_reporter_;
-    ProjectFile project_file_;
-    ProjectState state_;
-    std::unique_ptr<ProjectLifecycle> lifecycle_;
+    std::unique_ptr<ProjectDocument> document_;
+    // The document's parts, which the window reads everywhere.
+    ProjectFile& project_file_;
+    ProjectState& state_;
+    ProjectLifecycle* const lifecycle_;
+    DocumentSubscription document_first_;
+    DocumentSubscription document_last_;
+    // The horizontal place before an undo's notice reached the boards.
+    std::optional<int> horizontal_before_undo_;
     QDate today_;
     QFont block_text_font_;
     QFont time_summary_header_font_;
@@ -472,12 +483,10 @@ private:
     QPointer<MissingProjectPopup> missing_project_popup_;
     std::unique_ptr<WorkspacePhotoFolder> workspace_photos_;
     QPointer<WorkspaceImportChoicePopup> workspace_import_popup_;
-    std::unique_ptr<BlockEditContext> block_edit_context_;
     MainShortcuts* main_shortcuts_ = nullptr;
     std::map<BoardMode, BoardScrollView> board_mode_views_;
     BoardSwitchToken board_switch_token_;
     std::uint64_t board_refreshes_after_switch_ = 0;
-    bool deferring_board_redraw_ = false;
     std::function<void(std::int64_t block_id)> find_block_handler_;
     QPointer<QMenu> block_menu_;
     QPointer<QMenu> empty_cell_menu_;

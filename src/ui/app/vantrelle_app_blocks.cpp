@@ -11,10 +11,7 @@
 namespace vantrelle {
 
 BlockEditContext& VantrelleApp::block_edit_context() {
-    if (!block_edit_context_) {
-        block_edit_context_ = std::make_unique<BlockEditContext>();
-    }
-    return *block_edit_context_;
+    return document_->edit_context();
 }
 
 void VantrelleApp::install_block_editing() {

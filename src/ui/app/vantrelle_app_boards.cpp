@@ -63,10 +63,12 @@ void VantrelleApp::set_board_mode(BoardMode mode) {
 
     // A board switch is a view change: saved, no undo step. Its redraw waits for the deferred
     // refresh, so that a burst of switches lays out one board once.
-    deferring_board_redraw_ = true;
+    if (board_grid_ != nullptr) {
+        board_grid_->set_relayout_deferred(true);
+    }
     bool switched = false;
     try {
-        switched = lifecycle_->apply_view_change([&](ProjectState& state) {
+        switched = document_->apply_view_change([&](ProjectState& state) {
             if (!state.switch_board_mode(mode)) {
                 return false;
             }
@@ -80,10 +82,14 @@ void VantrelleApp::set_board_mode(BoardMode mode) {
             return true;
         });
     } catch (...) {
-        deferring_board_redraw_ = false;
+        if (board_grid_ != nullptr) {
+            board_grid_->set_relayout_deferred(false);
+        }
         throw;
     }
-    deferring_board_redraw_ = false;
+    if (board_grid_ != nullptr) {
+        board_grid_->set_relayout_deferred(false);
+    }
     if (!switched) {
         refresh_board_mode_menu();
         return;

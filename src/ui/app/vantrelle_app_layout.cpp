@@ -92,6 +92,7 @@ TopicsBoardHost VantrelleApp::make_topics_board_host() {
     };
     host.is_editor_enabled = [this] { return is_editor_enabled(); };
     host.lifecycle = [this]() -> ProjectLifecycle& { return *lifecycle_; };
+    host.document = document_.get();
     host.dialog_parent = this;
     return host;
 }

@@ -657,7 +657,7 @@ void VantrelleApp::open_default_color_menu() {
     options.cancel_label = t("cancel");
     // A setting of the project: saved, but not an undo step.
     const auto choose = [this](const std::string& choice) {
-        lifecycle_->apply_view_change(
+        document_->apply_view_change(
             [&](ProjectState& state) { return set_default_block_color_choice(state, choice); });
     };
     auto* popup =

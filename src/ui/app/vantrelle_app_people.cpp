@@ -15,6 +15,7 @@ PeopleBoardHost VantrelleApp::make_people_board_host() {
     };
     host.is_editor_enabled = [this] { return is_editor_enabled(); };
     host.lifecycle = [this]() -> ProjectLifecycle& { return *lifecycle_; };
+    host.document = document_.get();
     host.dialog_parent = this;
     return host;
 }

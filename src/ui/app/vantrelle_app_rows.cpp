@@ -71,7 +71,7 @@ void VantrelleApp::change_line_height(int delta) {
     if (is_editor_enabled()) {
         lifecycle_->apply_operation(operation);
     } else {
-        lifecycle_->apply_view_change(
+        document_->apply_view_change(
             [&](ProjectState& state) { return operation(state).changed(); });
     }
     apply_board_mode_layout();
@@ -88,7 +88,7 @@ void VantrelleApp::show_all_lines() {
     if (is_editor_enabled()) {
         lifecycle_->apply_operation(operation);
     } else {
-        lifecycle_->apply_view_change(
+        document_->apply_view_change(
             [&](ProjectState& state) { return operation(state).changed(); });
     }
 }
@@ -130,7 +130,7 @@ void VantrelleApp::confirm_clear_all() {
 // ---- teams ----
 
 void VantrelleApp::set_visible_team_tags(const std::vector<std::string>& teams) {
-    const bool changed = lifecycle_->apply_view_change(
+    const bool changed = document_->apply_view_change(
         [&](ProjectState& state) { return set_visible_teams(state, teams); });
     if (changed) {
         clear_block_selection_for_filter();

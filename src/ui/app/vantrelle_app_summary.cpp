@@ -23,6 +23,7 @@ void VantrelleApp::build_time_summary_view() {
     host.localizer = [this]() -> const LocalizationManager& { return *localizer_; };
     host.is_editor_enabled = [this] { return is_editor_enabled(); };
     host.lifecycle = [this]() -> ProjectLifecycle& { return *lifecycle_; };
+    host.document = document_.get();
     host.open_people_target = [this](const SummaryPeopleTarget& target) {
         open_people_target(target);
     };
@@ -38,7 +39,7 @@ void VantrelleApp::open_people_target(const SummaryPeopleTarget& target) {
     }
     // The target must be visible on the People board: its team shown, and no filter or manual
     // line visibility of the People family hiding its line. A view change, like the switch.
-    lifecycle_->apply_view_change([&](ProjectState& state) {
+    document_->apply_view_change([&](ProjectState& state) {
         for (FamilyView* view : {&state.active, &state.people_view}) {
             if (view == &state.active && !state.is_people_family()) {
                 continue;

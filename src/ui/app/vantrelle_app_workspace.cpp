@@ -157,23 +157,18 @@ bool VantrelleApp::create_new_project_from_workspace_file(const QString& workspa
         message_boxes_->show_error(this, t("workspace_auto_sync"), t("workspace_open_error"));
         return false;
     }
-    {
-        // Part of creating the project: no undo step, and one write below.
-        const ProjectLifecycle::RestoringScope restoring(*lifecycle_);
-        state_.auto_sync_workspace_path =
+    // Part of creating the project: no undo step, and one write below.
+    document_->replace_state([&](ProjectState& state) {
+        state.auto_sync_workspace_path =
             get_external_file_storage_path(workspace_file.absoluteFilePath(),
                                            QFileInfo(path).absolutePath())
                 .toStdString();
-        state_.auto_sync_workspace_mtime = modification_time(workspace_path);
-        apply_workspace_data(state_, *workspace, WorkspaceApplyMode::Replace);
-        state_.auto_sync_workspace_snapshot = workspace_to_json_data(*workspace);
-        if (layout_built_) {
-            apply_state_to_widgets();
-        }
-    }
+        state.auto_sync_workspace_mtime = modification_time(workspace_path);
+        apply_workspace_data(state, *workspace, WorkspaceApplyMode::Replace);
+        state.auto_sync_workspace_snapshot = workspace_to_json_data(*workspace);
+    });
     save_preferences();
     update_project_title();
-    redraw_after_change();
     lifecycle_->write_state_to_current_project();
     refresh_after_project_change();
     return true;

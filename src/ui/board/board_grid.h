@@ -84,6 +84,10 @@ public:
     // background only. The grid does not own it.
     void set_active_board(BoardView* board);
     BoardView* active_board() const { return active_board_; }
+    // While set, boards do not lay out on a change of the project: a board switch lays the new
+    // board out once, in its deferred refresh, however many switches came first.
+    void set_relayout_deferred(bool deferred) { relayout_deferred_ = deferred; }
+    bool relayout_deferred() const { return relayout_deferred_; }
     BoardCanvas* external_canvas(Column column) const { return external_[column]; }
     QScrollBar* vertical_scroll_bar() const { return vertical_; }
     QScrollBar* external_vertical_scroll_bar() const { return external_vertical_; }
@@ -113,6 +117,7 @@ private:
 
     BoardView* active_board_ = nullptr;
     BoardPulse* pulse_ = nullptr;  // child of the grid
+    bool relayout_deferred_ = false;
     std::array<BoardCanvas*, COLUMN_COUNT> main_{};
     std::array<BoardCanvas*, COLUMN_COUNT> external_{};
     QScrollBar* vertical_ = nullptr;

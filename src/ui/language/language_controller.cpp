@@ -92,7 +92,7 @@ void LanguageController::set_language(std::string_view language) {
         return;
     }
     const std::string key(language);
-    app_.lifecycle().apply_view_change([&](ProjectState& state) {
+    app_.document().apply_view_change([&](ProjectState& state) {
         const EditResult result = set_project_language(state, key);
         // Choosing the language in use re-applies its texts too; only a change is redrawn and
         // saved.

@@ -34,34 +34,13 @@ QString folder_of(const QString& path) {
 
 // ---- reading a project ----
 
-bool VantrelleApp::restore_project_state(const Json& data, bool on_topics_board) {
-    Json prepared = data;
-    if (on_topics_board && prepared.is_object()) {
-        // The last project always reopens on the Topics board.
-        prepared["board_mode"] = std::string(BOARD_MODE_TOPICS);
-    }
-    RestoreEnvironment environment;
-    environment.external_base_dir = current_project_path_.isEmpty()
-                                        ? environment_.program_dir
-                                        : folder_of(current_project_path_);
-    RestoreReport report;
-    {
-        const ProjectLifecycle::RestoringScope restoring(*lifecycle_);
-        state_ = restore_state(state_, prepared, environment, nullptr, &report);
-        localizer_->set_language(state_.language);
-        if (layout_built_) {
-            apply_state_to_widgets();
-        }
-    }
-    return report.external_dependency_sync_changed;
-}
-
 bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool show_errors) {
-    // Read first: a file that cannot be read changes nothing, not even the undo history.
-    const std::optional<Json> data = project_file_.read_project_state(path);
-    if (!data) {
+    // The boards lay the project out on the document's notice.
+    const ProjectDocument::OpenResult opened = document_->open(path);
+    if (!opened.opened) {
+        // A file that cannot be read changes nothing, not even the undo history.
         if (show_errors) {
-            const std::string& reason = project_file_.last_project_read_error();
+            const std::string& reason = opened.error;
             const QString detail = reason.empty()
                                        ? t("open_file_error_detail_unknown")
                                        : t("open_file_error_detail", {{"reason", reason}});
@@ -74,11 +53,9 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     set_current_project_path(path);
     last_dialog_folder_ = folder_of(path);
     missing_project_path_.clear();
-    lifecycle_->start_project_history();
+    // The People board's line keys belong to the project shown.
     forget_people_line_keys();
-    // The awaiting set is the open project's; after a load a blank row's first topic renames it.
-    block_edit_context().people_awaiting_initial_topic.clear();
-    if (restore_project_state(*data, false)) {
+    if (opened.linked_data_taken_over) {
         // Restoring took data over from linked files: written with auto-save, else marked
         // unsaved so that closing asks; nothing in the Reader.
         lifecycle_->save_state();
@@ -86,7 +63,6 @@ bool VantrelleApp::load_project_from_path(const QString& path, bool redraw, bool
     save_preferences();
     refresh_after_project_change();
     if (redraw) {
-        redraw_after_change();
         if (layout_built_) {
             QTimer::singleShot(CENTER_ON_TODAY_AFTER_CHANGE_MS, this,
                                [this] { center_on_today(); });
@@ -107,43 +83,21 @@ void VantrelleApp::refresh_after_project_change() {
 // ---- new project ----
 
 void VantrelleApp::reset_to_new_project() {
-    lifecycle_->start_project_history();
+    document_->start_project_history();
     forget_people_line_keys();
     today_ = QDate::currentDate();
-    {
-        const ProjectLifecycle::RestoringScope restoring(*lifecycle_);
-        state_ = make_new_project_state(state_, today_);
-        // The copy buffer outlives opening another project, but not a new one.
-        block_edit_context().copy_buffer = {};
-        // Blocks of the last project await nothing here: their ids name other blocks now.
-        block_edit_context().people_awaiting_initial_topic.clear();
-        project_file_.remove_project_asset_dirs();
-        project_file_.clear_caches();
-        if (layout_built_) {
-            if (filter_field_ != nullptr) {
-                filter_field_->set_filter_text_quietly(QString());
-            }
-            apply_state_to_widgets();
-        }
-    }
+    // The copy buffer outlives opening another project, but not a new one.
+    block_edit_context().copy_buffer = {};
+    project_file_.remove_project_asset_dirs();
+    project_file_.clear_caches();
+    document_->replace_state(
+        [this](ProjectState& state) { state = make_new_project_state(state, today_); });
 }
 
 bool VantrelleApp::confirm_replacing_project() {
     // The project about to be replaced may hold changes that exist only in this window (auto-save
-    // off, or its write failed). Ask as closing does; a failed write keeps the project open. Its
-    // last automatic write finishes first: if that fails, the question is asked now.
-    lifecycle_->wait_for_pending_write();
-    if (!lifecycle_->has_unsaved_changes() || current_project_path_.isEmpty()) {
-        return true;
-    }
-    const bool save = message_boxes_->ask_yes_no(
-        this, t("unsaved_changes_title"),
-        t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
-    if (save && !lifecycle_->write_state_to_current_project()) {
-        report_save_failure(t("save_error_title"));
-        return false;
-    }
-    return true;
+    // off, or its write failed). Asked as closing asks; a failed write keeps the project open.
+    return document_->confirm_leaving(LeaveReason::Replacing);
 }
 
 FileDialogRequest VantrelleApp::project_file_dialog(std::string_view title_key,
@@ -169,7 +123,6 @@ void VantrelleApp::create_new_project_file() {
     reset_to_new_project();
     save_preferences();
     update_project_title();
-    redraw_after_change();
     // An empty project that cannot be written yet loses nothing; the first change tries again
     // and reports a failure then.
     lifecycle_->write_state_to_current_project();
@@ -207,7 +160,7 @@ void VantrelleApp::save_project_as() {
     }
     last_dialog_folder_ = folder_of(path);
     missing_project_path_.clear();
-    if (!lifecycle_->save_project_as(path)) {
+    if (!document_->save_project_as(path)) {
         // The lifecycle put back the previous name and links.
         report_save_failure(t("save_error_title"));
         return;
@@ -226,7 +179,7 @@ void VantrelleApp::toggle_auto_save(bool enabled) {
 // ---- undo ----
 
 void VantrelleApp::undo_last_action() {
-    lifecycle_->undo_last_action(is_block_text_editor_open());
+    document_->undo_last_action(is_block_text_editor_open());
 }
 
 bool VantrelleApp::is_block_text_editor_open() const {
@@ -274,33 +227,15 @@ MissingProjectPopup* VantrelleApp::missing_project_popup() const {
 
 // ---- what the lifecycle asks of the window ----
 
-void VantrelleApp::redraw_after_change() {
-    if (!layout_built_) {
-        return;
-    }
-    refresh_last_modification_info();
-    draw_roadmap_grid();
+bool VantrelleApp::ask_write_unsaved_changes(LeaveReason) {
+    return message_boxes_->ask_yes_no(
+        this, t("unsaved_changes_title"),
+        t("unsaved_changes_message", {{"elapsed", get_unsaved_elapsed_text()}}));
 }
 
-void VantrelleApp::restore_undo_snapshot(const Json& snapshot) {
-    QScrollBar* horizontal =
-        board_grid_ != nullptr ? board_grid_->horizontal_scroll_bar() : nullptr;
-    const int horizontal_value = horizontal != nullptr ? horizontal->value() : 0;
-    restore_project_state(snapshot, false);
-    // An undone creation takes its block away, and the next block made takes its id.
-    forget_gone_awaiting_blocks(state_, block_edit_context().people_awaiting_initial_topic);
-    redraw_after_change();
-    if (horizontal != nullptr) {
-        horizontal->setValue(horizontal_value);
-    }
-}
-
-void VantrelleApp::save_status_changed() {
-    if (!layout_built_) {
-        return;
-    }
-    update_save_button();
-    refresh_last_modification_info();
+void VantrelleApp::show_unsaved_write_failure(LeaveReason reason) {
+    report_save_failure(reason == LeaveReason::Closing ? t("save_project_as")
+                                                       : t("save_error_title"));
 }
 
 void VantrelleApp::show_auto_save_failure(const QString& project_path, const QString& reason) {

@@ -13,6 +13,7 @@
 #include "board/line_selection.h"
 #include "board/people/people_focus.h"
 #include "core/people/people_dev_lines.h"
+#include "ui/board/board_selection.h"
 #include "ui/boards/people/people_painter.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/imaging/photo_crop.h"
@@ -79,6 +80,22 @@ PeopleBoardView::PeopleBoardView(BoardGrid* grid, PeopleBoardHost host, QObject*
     dependence_picker_ = new DependencePicker(std::move(picker), this);
     dependence_picker_->set_canvases(
         {grid_->canvas(BoardGrid::BOARD), grid_->external_canvas(BoardGrid::BOARD)});
+    if (host_.document != nullptr) {
+        subscription_ = host_.document->subscribe(
+            [this](const DocumentChange& change) { on_document_change(change); });
+    }
+}
+
+void PeopleBoardView::on_document_change(const DocumentChange& change) {
+    if (change.has(DocumentChangeKind::Replaced)) {
+        if (const auto* selection = block_selection_of(change.selection); selection && active_) {
+            selected_blocks_ = *selection;
+        }
+        state_replaced();
+    }
+    if (change.state_changed() && active_ && !grid_.isNull() && !grid_->relayout_deferred()) {
+        draw_roadmap_grid();
+    }
 }
 
 PeopleBoardView::~PeopleBoardView() {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "board/people/people_board_layout.h"
+#include "core/document/project_document.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/timeline/colors.h"
@@ -40,6 +41,8 @@ struct PeopleBoardHost {
     std::function<bool()> is_editor_enabled;
     // The one road of every edit (the "+"/"x" marks go through apply_operation).
     std::function<ProjectLifecycle&()> lifecycle;
+    // The open project: the board lays itself out on its change notices.
+    ProjectDocument* document = nullptr;
     // Ids of the blocks carrying an external update warning; empty: none.
     std::function<bool(std::int64_t block_id)> block_has_warning;
     QWidget* dialog_parent = nullptr;
@@ -85,6 +88,7 @@ public:
     int scroll_x() const override { return viewport_.scroll_x(); }
     int scroll_y() const override { return viewport_.scroll_y(); }
     bool is_active() const { return active_; }
+    std::set<std::int64_t> selected_block_ids() const override { return selected_blocks_; }
 
     // The editing hook: board canvas presses, motions and releases go to it first. Not owned;
     // nullptr removes it.
@@ -140,6 +144,7 @@ public:
 
 private:
     bool is_active_board() const { return active_; }
+    void on_document_change(const DocumentChange& change);
     PeopleBoardInput make_input();
     void paint_board(QPainter& painter, const QRect& rect);
     void paint_fixed(FixedColumn column, QPainter& painter, const QRect& rect);
@@ -172,6 +177,7 @@ private:
     PeopleLineVisibility line_visibility_;
 
     PeoplePhotoCache photos_;
+    DocumentSubscription subscription_;
 };
 
 }  // namespace vantrelle

@@ -124,6 +124,14 @@ std::vector<std::int64_t> PeopleInteraction::gesture_block_ids() const {
     return {};
 }
 
+EditResult PeopleInteraction::drag_operation(
+    const std::function<EditResult(ProjectState&)>& operation, std::vector<std::int64_t> ids) {
+    if (ProjectDocument* document = view_.host().document) {
+        return document->drag_operation(operation, DocumentChange::blocks(std::move(ids)));
+    }
+    return view_.host().lifecycle().drag_operation(operation);
+}
+
 void PeopleInteraction::cancel() {
     if (gesture_in_progress() && editor_enabled()) {
         // A drag that already changed the project keeps its change and is saved.
@@ -239,7 +247,6 @@ bool PeopleInteraction::mouse_move(QMouseEvent& event, const PeopleHit& hit) {
     if (timeline.empty() || !unit) {
         return true;
     }
-    ProjectLifecycle& lifecycle = view_.host().lifecycle();
     EditResult result;
     switch (gesture_.mode) {
         case Mode::CreatePending:
@@ -251,34 +258,38 @@ bool PeopleInteraction::mouse_move(QMouseEvent& event, const PeopleHit& hit) {
             [[fallthrough]];
         case Mode::Create: {
             auto& awaiting = context().people_awaiting_initial_topic;
-            result = lifecycle.drag_operation([&](ProjectState& s) {
-                return gesture_.create->step(s, timeline, *unit, &awaiting);
-            });
+            result = drag_operation(
+                [&](ProjectState& s) {
+                    return gesture_.create->step(s, timeline, *unit, &awaiting);
+                },
+                gesture_block_ids());
             if (result.status == EditStatus::Refused && !gesture_.create->block_id()) {
                 gesture_ = {};  // the row's team is not a current team: nothing is made
                 return true;
             }
-            if (gesture_.create->block_id()) {
-                view_.set_selected_blocks({*gesture_.create->block_id()});
+            // The block made is selected once; the notice of the step laid the board out.
+            if (const auto made = gesture_.create->block_id();
+                made && view_.selected_blocks() != std::set<std::int64_t>{*made}) {
+                view_.set_selected_blocks({*made});
             }
             break;
         }
         case Mode::Move: {
             const std::optional<PeopleRowKey> line = hit.row_key;
-            result = lifecycle.drag_operation(
-                [&](ProjectState& s) { return gesture_.move->step(s, timeline, *unit, line); });
+            result = drag_operation(
+                [&](ProjectState& s) { return gesture_.move->step(s, timeline, *unit, line); },
+                gesture_block_ids());
             break;
         }
         case Mode::Resize:
-            result = lifecycle.drag_operation(
-                [&](ProjectState& s) { return gesture_.resize->step(s, timeline, *unit); });
+            result = drag_operation(
+                [&](ProjectState& s) { return gesture_.resize->step(s, timeline, *unit); },
+                gesture_block_ids());
             break;
         case Mode::None:
             break;
     }
-    if (result.changed()) {
-        redraw();
-    }
+    // A step that changed the project was laid out on the document's notice.
     return true;
 }
 
@@ -338,11 +349,13 @@ void PeopleInteraction::release_drop(const std::vector<std::int64_t>& dropped,
     }
     bool finished = false;
     if (lifecycle.drag_recorded()) {
-        lifecycle.drag_operation([&](ProjectState& s) {
-            const PeopleDropSettle settle = settle_people_drop(s, dropped);
-            finished = settle.finished;
-            return settle.result;
-        });
+        drag_operation(
+            [&](ProjectState& s) {
+                const PeopleDropSettle settle = settle_people_drop(s, dropped);
+                finished = settle.finished;
+                return settle.result;
+            },
+            dropped);
     }
     if (!lifecycle.finish_drag()) {
         redraw();

@@ -117,6 +117,10 @@ public:
     }
 
 private:
+    // One motion step of the gesture on the document's road; ids: the blocks it moves (none
+    // known yet: any).
+    EditResult drag_operation(const std::function<EditResult(ProjectState&)>& operation,
+                              std::vector<std::int64_t> ids);
     enum class Mode { None, CreatePending, Create, Move, Resize };
     struct Gesture {
         Mode mode = Mode::None;

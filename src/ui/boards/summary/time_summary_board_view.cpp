@@ -52,6 +52,10 @@ TimeSummaryBoardView::TimeSummaryBoardView(BoardGrid* grid, TimeSummaryBoardHost
       images_(host_.eye_icon_path) {
     today_ = QDate::currentDate();
     viewport_.follow_scroll_bars(this, [this] { return active_; });
+    if (host_.document != nullptr) {
+        subscription_ = host_.document->subscribe(
+            [this](const DocumentChange& change) { on_document_change(change); });
+    }
 }
 
 TimeSummaryBoardView::~TimeSummaryBoardView() {
@@ -76,8 +80,16 @@ void TimeSummaryBoardView::deactivate() {
     update_all_canvases();
 }
 
+void TimeSummaryBoardView::on_document_change(const DocumentChange& change) {
+    if (change.has(DocumentChangeKind::Replaced)) {
+        state_replaced();
+    }
+    if (change.state_changed() && !grid_.isNull() && !grid_->relayout_deferred()) {
+        redraw();
+    }
+}
+
 void TimeSummaryBoardView::relayout() {
-    ++state_revision_;
     redraw();
 }
 
@@ -92,7 +104,6 @@ void TimeSummaryBoardView::redraw() {
 }
 
 void TimeSummaryBoardView::state_replaced() {
-    ++state_revision_;
     clear_row_selection();
 }
 
@@ -113,7 +124,9 @@ void TimeSummaryBoardView::refresh_layout() {
     if (host_.ghosts) {
         inputs.ghosts = host_.ghosts();
     }
-    const TimeSummary& summary = cache_.get(state_revision_, state, inputs, host_.localizer());
+    // The figures are kept per revision of the project; a redraw for a selection reuses them.
+    const std::uint64_t revision = host_.document != nullptr ? host_.document->revision() : 0;
+    const TimeSummary& summary = cache_.get(revision, state, inputs, host_.localizer());
     // A row index past the rows of a new summary names nothing.
     const int row_count = static_cast<int>(summary.rows.size());
     std::erase_if(selected_rows_, [row_count](int row) { return row >= row_count; });

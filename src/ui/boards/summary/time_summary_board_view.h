@@ -10,6 +10,7 @@
 #include <set>
 
 #include "board/summary/time_summary_layout.h"
+#include "core/document/project_document.h"
 #include "core/edit/edit_result.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
@@ -30,6 +31,8 @@ struct TimeSummaryBoardHost {
     std::function<const LocalizationManager&()> localizer;
     std::function<bool()> is_editor_enabled;
     std::function<ProjectLifecycle&()> lifecycle;
+    // The open project: the board lays itself out on its change notices.
+    ProjectDocument* document = nullptr;
     // The People board's line visibility and ghost slots; empty until that board provides them.
     std::function<PeopleLineVisibility()> people_lines;
     std::function<std::vector<PeopleGhostSlot>()> ghosts;
@@ -93,6 +96,7 @@ public:
     QImage render_image();
 
 private:
+    void on_document_change(const DocumentChange& change);
     // Lays out again from the cached figures (a selection change needs no new figures).
     void redraw();
     void refresh_layout();
@@ -111,11 +115,11 @@ private:
     TimeSummaryImages images_;
     TimeSummaryCache cache_;
     TimeSummaryLayout layout_;
-    std::uint64_t state_revision_ = 0;
     bool active_ = false;
     std::set<int> selected_rows_;
     std::optional<int> anchor_;
     QMenu* line_menu_ = nullptr;
+    DocumentSubscription subscription_;
 };
 
 }  // namespace vantrelle

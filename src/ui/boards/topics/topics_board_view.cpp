@@ -17,6 +17,7 @@
 #include "core/model/constants.h"
 #include "core/timeline/periods.h"
 #include "ui/board/board_grid.h"
+#include "ui/board/board_selection.h"
 #include "ui/boards/topics/topics_interaction.h"
 #include "ui/boards/topics/topics_row_interaction.h"
 #include "ui/dialogs/sprint_settings_window.h"
@@ -69,15 +70,36 @@ TopicsBoardView::TopicsBoardView(BoardGrid* grid, TopicsBoardHost host, QObject*
         }
         return grid_->canvas(BoardGrid::BOARD)->cursor();
     });
+    if (host_.document != nullptr) {
+        subscription_ = host_.document->subscribe(
+            [this](const DocumentChange& change) { on_document_change(change); });
+    }
+}
+
+void TopicsBoardView::on_document_change(const DocumentChange& change) {
+    if (change.has(DocumentChangeKind::Replaced)) {
+        state_replaced();
+        if (const auto* selection = block_selection_of(change.selection); selection && active_) {
+            interaction_->set_selected_blocks(*selection);
+            interaction_->prune_selection();
+        }
+    }
+    // The notice moved the revision the layout is kept by, so the passes run again. A block a
+    // dependency rule moved is not named in it: every pass reruns.
+    if (change.state_changed() && active_ && !grid_.isNull() && !grid_->relayout_deferred()) {
+        lay_out();
+    }
+}
+
+std::uint64_t TopicsBoardView::document_revision() const {
+    return host_.document != nullptr ? host_.document->revision() : 0;
 }
 
 void TopicsBoardView::relayout() {
-    ++state_revision_;
     draw_roadmap_grid();
 }
 
 void TopicsBoardView::state_replaced() {
-    ++state_revision_;
     rows_->reset();
     prune_selection();
     // A project reset turns the picker off; the caller redraws.
@@ -87,7 +109,8 @@ void TopicsBoardView::state_replaced() {
 }
 
 const std::vector<int>& TopicsBoardView::visible_rows() {
-    return visible_rows_cache_.get(state_revision_, host_.state(), {}, rows_->dragged_group_row());
+    return visible_rows_cache_.get(document_revision(), host_.state(), {},
+                                   rows_->dragged_group_row());
 }
 
 void TopicsBoardView::set_selections(std::set<std::int64_t> blocks, std::set<int> rows) {
@@ -102,7 +125,7 @@ void TopicsBoardView::redraw_view_state() {
     if (is_active_board()) {
         cache_.invalidate(TopicsLayoutChange{});
     }
-    draw_roadmap_grid();
+    lay_out();
 }
 
 TopicsBoardView::~TopicsBoardView() {
@@ -147,7 +170,7 @@ Timeline TopicsBoardView::timeline() {
 }
 
 const TopicsLayout& TopicsBoardView::refresh_layout() {
-    const TopicsLayoutKey key{revision_, today_};
+    const TopicsLayoutKey key{document_revision(), today_};
     layout_ = &cache_.get(key, [this] {
         const ProjectState& state = host_.state();
         TopicsLayoutInput input;
@@ -182,7 +205,13 @@ const TopicsLayout& TopicsBoardView::refresh_layout() {
 }
 
 void TopicsBoardView::draw_roadmap_grid() {
-    ++revision_;
+    // Asked for without a notice (a gesture ended, a row drag, a new day): whatever the view
+    // holds besides the project may have changed, so every pass reruns.
+    cache_.invalidate(TopicsLayoutChange::of_everything());
+    lay_out();
+}
+
+void TopicsBoardView::lay_out() {
     if (!is_active_board()) {
         layout_ = &empty_layout_;
         update_all_canvases();

@@ -16,6 +16,7 @@
 
 #include "board/topics/topics_layout.h"
 #include "board/topics/visible_lines.h"
+#include "core/document/project_document.h"
 #include "core/lifecycle/project_lifecycle.h"
 #include "core/localization/localization_manager.h"
 #include "core/model/project_state.h"
@@ -47,6 +48,8 @@ struct TopicsBoardHost {
     std::function<bool()> is_editor_enabled;
     // The one road of every edit: operations of src/core/edit go through apply_operation.
     std::function<ProjectLifecycle&()> lifecycle;
+    // The open project: the board lays itself out on its change notices.
+    ProjectDocument* document = nullptr;
     QWidget* dialog_parent = nullptr;
 };
 
@@ -80,7 +83,7 @@ public:
     // While it is on, every press on the board goes to it first.
     DependencePicker& dependence_picker() { return *dependence_picker_; }
 
-    // Full redraw after any change of the state, the selection or the view.
+    // Full redraw after any change of the state, the selection or the view (relayout is the same).
     void draw_roadmap_grid();
     // The redraw after a change of the selections alone: the project is as the last layout saw
     // it, so only what the selection touches is laid out again.
@@ -144,6 +147,12 @@ public:
 
 private:
     bool is_active_board() const { return active_; }
+    // A change notice of the project: what names gone things is let go, the selection an undo
+    // gives back is taken, and the board lays out again while it is shown.
+    void on_document_change(const DocumentChange& change);
+    std::uint64_t document_revision() const;
+    // Brings the kept layout up to date with the passes noted so far, and shows it.
+    void lay_out();
     const TopicsLayout& refresh_layout();
     TopicsPaintState paint_state();
     void paint_board(QPainter& painter, const QRect& rect);
@@ -168,7 +177,6 @@ private:
     TopicsLayoutCache cache_;
     const TopicsLayout* layout_;
     TopicsLayout empty_layout_;
-    std::uint64_t revision_ = 0;
     bool active_ = false;
     bool layout_left_lines_out_ = false;  // the layout was built while blocks followed the pointer
     DependencePicker* dependence_picker_ = nullptr;  // child of the view
@@ -180,9 +188,9 @@ private:
     QMenu* header_menu_ = nullptr;
     QPointer<SprintSettingsWindow> period_window_;
 
-    std::uint64_t state_revision_ = 0;  // raised by every change of the state
     VisibleRowsCache visible_rows_cache_;
     std::unique_ptr<TopicsRowInteraction> rows_;
+    DocumentSubscription subscription_;
 };
 
 }  // namespace vantrelle

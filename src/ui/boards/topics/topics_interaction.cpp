@@ -12,6 +12,7 @@
 #include "board/topics/topics_hit_test.h"
 #include "ui/board/board_grid.h"
 #include "ui/board/board_pointer.h"
+#include "ui/board/board_selection.h"
 #include "ui/boards/topics/topics_block_text_editor.h"
 #include "ui/boards/topics/topics_board_view.h"
 #include "ui/boards/topics/topics_overlay_painter.h"
@@ -343,13 +344,20 @@ void TopicsInteraction::mouse_move(QMouseEvent& event, const BoardHit& hit) {
     drag_step(event.position(), hit);
 }
 
+EditResult TopicsInteraction::drag_operation(
+    const std::function<EditResult(ProjectState&)>& operation, std::vector<std::int64_t> ids) {
+    if (host_.document != nullptr) {
+        return host_.document->drag_operation(operation, DocumentChange::blocks(std::move(ids)));
+    }
+    return host_.lifecycle().drag_operation(operation);
+}
+
 void TopicsInteraction::drag_step(QPointF widget, const BoardHit& hit) {
     const std::optional<int> unit = pointer_unit(widget);
     if (!unit) {
         return;
     }
     const Timeline timeline = view_.timeline();
-    ProjectLifecycle& lifecycle = host_.lifecycle();
     switch (gesture_.mode) {
         case GestureMode::CreatePending:
             if (!past_drag_threshold(gesture_.press, widget.toPoint())) {
@@ -359,8 +367,13 @@ void TopicsInteraction::drag_step(QPointF widget, const BoardHit& hit) {
             gesture_.create.emplace(gesture_.row, gesture_.anchor_unit);
             [[fallthrough]];
         case GestureMode::Create: {
-            const EditResult result = lifecycle.drag_operation(
-                [&](ProjectState& state) { return gesture_.create->step(state, timeline, *unit); });
+            std::vector<std::int64_t> made;
+            if (gesture_.create->block_id()) {
+                made.push_back(*gesture_.create->block_id());
+            }
+            const EditResult result = drag_operation(
+                [&](ProjectState& state) { return gesture_.create->step(state, timeline, *unit); },
+                std::move(made));
             if (result.status == EditStatus::Refused && !gesture_.create->block_id()) {
                 gesture_ = {};  // the block could not be made here
             }
@@ -371,14 +384,17 @@ void TopicsInteraction::drag_step(QPointF widget, const BoardHit& hit) {
             const std::optional<int> row = hit.kind != BoardHitKind::Header && hit.row >= 0
                                                ? std::optional(hit.row)
                                                : std::nullopt;
-            keep_rules_notice(lifecycle.drag_operation([&](ProjectState& state) {
-                return gesture_.move->step(state, timeline, *unit, row);
-            }));
+            keep_rules_notice(drag_operation(
+                [&](ProjectState& state) {
+                    return gesture_.move->step(state, timeline, *unit, row);
+                },
+                gesture_.move->moved_ids()));
             return;
         }
         case GestureMode::Resize:
-            keep_rules_notice(lifecycle.drag_operation(
-                [&](ProjectState& state) { return gesture_.resize->step(state, timeline, *unit); }));
+            keep_rules_notice(drag_operation(
+                [&](ProjectState& state) { return gesture_.resize->step(state, timeline, *unit); },
+                {gesture_.resize->block_id()}));
             return;
         default:
             return;
@@ -484,8 +500,9 @@ void TopicsInteraction::release_change(QPoint global) {
         return;
     }
     // The dropped blocks find room on their People lines under the gesture's undo step.
-    lifecycle.drag_operation(
-        [&](ProjectState& state) { return settle_dropped_blocks(state, protected_ids); });
+    drag_operation(
+        [&](ProjectState& state) { return settle_dropped_blocks(state, protected_ids); },
+        protected_ids);
     lifecycle.finish_drag();
     ask_about_collisions(protected_ids, global);
 }
@@ -718,6 +735,11 @@ bool TopicsInteraction::delete_selected_blocks() {
         build_deleted_block_pieces(view_.layout().rendered_blocks, selected_, random_);
     // The selection goes before the redraw of the edit road, so it is drawn once.
     const std::set<std::int64_t> previous = std::exchange(selected_, {});
+    std::optional<ProjectDocument::StepSelection> undo_selection;
+    if (host_.document != nullptr) {
+        // Its undo gives the blocks back selected.
+        undo_selection.emplace(*host_.document, block_selection_payload(previous));
+    }
     const EditResult result = host_.lifecycle().apply_operation(
         [&](ProjectState& state) { return delete_blocks(state, ids); });
     if (!result.changed()) {

@@ -182,6 +182,10 @@ private:
     void start_marquee(QPoint widget, std::optional<std::int64_t> clicked);
     void drag_step(QPointF widget, const BoardHit& hit);
     void keep_rules_notice(const EditResult& step);
+    // One motion step of the gesture on the document's road; ids: the blocks it moves (none
+    // known yet: any).
+    EditResult drag_operation(const std::function<EditResult(ProjectState&)>& operation,
+                              std::vector<std::int64_t> ids);
     void update_marquee(QPoint widget);
     void finish_marquee();
     void release_change(QPoint global);
