@@ -493,10 +493,7 @@ TEST_F(SetupUi, ScreenshotsForReview) {
     window->showMaximized();
     QDir().mkpath(folder);
     auto shoot = [&](const char* name) {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(30);
-        }
+        settle();
         // The whole X screen, as a person would see it.
         QProcess::execute(QStringLiteral("import"),
                           {QStringLiteral("-window"), QStringLiteral("root"),
